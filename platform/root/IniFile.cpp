@@ -1,0 +1,133 @@
+#include "root/IniFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
+}
+
+}  // namespace
+
+Result<IniFile> IniFile::Parse(std::string_view text) {
+  IniFile ini;
+  std::string section;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (raw.find('\0') != std::string_view::npos) {
+      return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": contains a NUL byte");
+    }
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#') {
+      ini.lines_.push_back({section, "", "", std::string(Trim(raw))});
+      continue;
+    }
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) {
+        return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": a section header must look like [name]");
+      }
+      section = std::string(Trim(line.substr(1, line.size() - 2)));
+      ini.lines_.push_back({section, "", "", std::string(line)});
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) {
+      return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": expected key=value, found \"" +
+                                               std::string(line.substr(0, 60)) + "\"");
+    }
+    if (section.empty()) {
+      return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": key=value before the first [section]");
+    }
+    ini.lines_.push_back({section, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))), ""});
+  }
+  return ini;
+}
+
+Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MakeError(ERROR_CANTREAD, "cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return MakeError(ERROR_CANTREAD, "cannot read " + path.string());
+  auto parsed = Parse(text.str());
+  if (!parsed) return MakeError(parsed.error().code, path.string() + " " + parsed.error().message);
+  return parsed;
+}
+
+const IniFile::Line* IniFile::Find(std::string_view section, std::string_view key) const {
+  for (const Line& line : lines_) {
+    if (!line.key.empty() && EqualNoCase(line.section, section) && EqualNoCase(line.key, key)) return &line;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const Line* line = Find(section, key);
+  if (line == nullptr) return std::nullopt;
+  return line->value;
+}
+
+std::string IniFile::GetOr(std::string_view section, std::string_view key, std::string_view fallback) const {
+  const Line* line = Find(section, key);
+  return line != nullptr && !line->value.empty() ? line->value : std::string(fallback);
+}
+
+long long IniFile::GetInt(std::string_view section, std::string_view key, long long fallback) const {
+  const Line* line = Find(section, key);
+  if (line == nullptr) return fallback;
+  long long value = 0;
+  const char* first = line->value.data();
+  const char* last = first + line->value.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && ptr == last ? value : fallback;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  for (Line& line : lines_) {
+    if (!line.key.empty() && EqualNoCase(line.section, section) && EqualNoCase(line.key, key)) {
+      line.value = std::string(value);
+      return;
+    }
+  }
+  // Append after the last line of the section, or add the section.
+  auto last = lines_.end();
+  for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+    if (EqualNoCase(it->section, section) && (!it->key.empty() || !it->raw.empty())) last = it + 1;
+  }
+  if (last == lines_.end() && std::none_of(lines_.begin(), lines_.end(), [&](const Line& l) {
+        return EqualNoCase(l.section, section);
+      })) {
+    lines_.push_back({std::string(section), "", "", "[" + std::string(section) + "]"});
+    last = lines_.end();
+  }
+  lines_.insert(last, {std::string(section), std::string(key), std::string(value), ""});
+}
+
+std::string IniFile::Serialize() const {
+  std::string out;
+  for (const Line& line : lines_) {
+    out += line.key.empty() ? line.raw : line.key + "=" + line.value;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace platform

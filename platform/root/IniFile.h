@@ -1,0 +1,42 @@
+#pragma once
+// A small INI reader and writer for device.ini: [sections] of key=value
+// lines, ';' or '#' comments. Lookups ignore case; writing keeps the order
+// and the comments of what was read.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Result.h"
+
+namespace platform {
+
+class IniFile {
+ public:
+  // Parses text; a line that is neither a section, a key=value pair, a
+  // comment nor blank is an error naming its line number.
+  static Result<IniFile> Parse(std::string_view text);
+  static Result<IniFile> Load(const std::filesystem::path& path);
+
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string GetOr(std::string_view section, std::string_view key, std::string_view fallback) const;
+  // An integer value, or fallback when missing or not a whole number.
+  long long GetInt(std::string_view section, std::string_view key, long long fallback) const;
+
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  std::string Serialize() const;
+
+ private:
+  struct Line {
+    std::string section;  // the section this line belongs to
+    std::string key;      // empty for comments, blanks and headers
+    std::string value;
+    std::string raw;      // the line as read, for everything but entries
+  };
+  const Line* Find(std::string_view section, std::string_view key) const;
+  std::vector<Line> lines_;
+};
+
+}  // namespace platform
