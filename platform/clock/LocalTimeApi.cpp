@@ -14,13 +14,13 @@ std::int64_t OwnerOffset(std::uint64_t now) {
   return platform::CurrentOwnerZone()->rules->OffsetMs(now) * static_cast<std::int64_t>(platform::kFileTimePerMs);
 }
 
+// A FILETIME moved by offset, if the result is still a FILETIME (below
+// 2^63, which is also where a signed sum would overflow).
 std::optional<std::uint64_t> Shift(std::uint64_t time, std::int64_t offset) {
   if (time >= platform::kFileTimeLimit) return std::nullopt;
-  const std::int64_t shifted = static_cast<std::int64_t>(time) + offset;
-  if (shifted < 0) return std::nullopt;
-  const auto result = static_cast<std::uint64_t>(shifted);
-  if (result >= platform::kFileTimeLimit) return std::nullopt;
-  return result;
+  std::int64_t shifted = 0;
+  if (__builtin_add_overflow(static_cast<std::int64_t>(time), offset, &shifted) || shifted < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(shifted);
 }
 
 BOOL ShiftFileTime(const FILETIME* in, LPFILETIME out, int direction) {
