@@ -10,7 +10,7 @@
 #include "clock/CivilTime.h"
 #include "clock/Clock.h"
 #include "clock/ManualClock.h"
-#include "clock/ZoneRules.h"
+#include "clock/TimeZoneQueries.h"
 #include "platform/Clock.h"
 #include "root/DeviceRoot.h"
 

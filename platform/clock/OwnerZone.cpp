@@ -42,6 +42,4 @@ std::shared_ptr<const OwnerZone> CurrentOwnerZone() {
   return owner;
 }
 
-std::string OwnerTimeZoneId() { return CurrentOwnerZone()->rules->Id(); }
-
 }  // namespace platform

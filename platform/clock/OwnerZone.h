@@ -5,7 +5,6 @@
 // resolves it again.
 
 #include <memory>
-#include <string>
 
 #include "clock/ZoneRules.h"
 
@@ -23,9 +22,5 @@ struct OwnerZone {
 // falls back to the host's zone with one line on stderr per root.
 // Thread-safe.
 std::shared_ptr<const OwnerZone> CurrentOwnerZone();
-
-// The IANA id of the owner's zone, for the locale settings and the world
-// clock ("Europe/Berlin").
-std::string OwnerTimeZoneId();
 
 }  // namespace platform

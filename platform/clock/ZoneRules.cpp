@@ -164,10 +164,4 @@ DWORD ZoneRules::Describe(std::uint64_t utc, const icu::Locale& names, TIME_ZONE
   return TIME_ZONE_ID_UNKNOWN;
 }
 
-Result<int> ZoneOffsetMinutes(std::string_view zoneId, std::uint64_t utc) {
-  auto zone = ZoneRules::Find(zoneId);
-  if (!zone) return zone.error();
-  return static_cast<int>((*zone)->OffsetMs(utc) / kMsPerMinute);
-}
-
 }  // namespace platform

@@ -43,8 +43,4 @@ class ZoneRules {
   std::unique_ptr<const icu::BasicTimeZone> zone_;
 };
 
-// The offset of a named zone from UTC, in minutes (local = UTC + offset), at
-// a UTC instant in FILETIME units; ERROR_INVALID_PARAMETER for an unknown id.
-Result<int> ZoneOffsetMinutes(std::string_view zoneId, std::uint64_t utc);
-
 }  // namespace platform

@@ -267,7 +267,6 @@ TEST(SystemClock, ANotificationEndsAnEndlessWait) {
 }
 
 TEST(SystemClock, SleepLastsAtLeastItsTime) {
-  ScopedDeviceRoot root;
   const std::int64_t start = MonotonicNow();
   Sleep(15);
   EXPECT_GE(MonotonicNow() - start, 15 * kNsPerMs);

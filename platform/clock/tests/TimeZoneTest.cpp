@@ -7,8 +7,7 @@
 
 #include "base/HostFile.h"
 #include "clock/CivilTime.h"
-#include "clock/OwnerZone.h"
-#include "clock/ZoneRules.h"
+#include "clock/TimeZoneQueries.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "testsupport/ScopedDeviceRoot.h"
@@ -350,6 +349,27 @@ TEST(ZoneOffsetMinutes, OfNamedZonesAtAnInstant) {
     ASSERT_TRUE(offset.ok()) << c.zone << ": " << offset.error().message;
     EXPECT_EQ(*offset, c.minutes) << c.zone;
   }
+}
+
+// The world clock describes other cities than the owner's.
+TEST(DescribeZone, DescribesANamedZoneBesideTheOwners) {
+  ScopedDeviceRoot root(OwnerConfig("Europe/Berlin").c_str());
+  ScopedManualClock clock(FileTimeOf(2025, 1, 15, 12));
+  TIME_ZONE_INFORMATION info{};
+  auto season = platform::DescribeZone("Australia/Sydney", clock->UtcNow(), info);
+  ASSERT_TRUE(season.ok()) << season.error().message;
+  EXPECT_EQ(*season, TIME_ZONE_ID_DAYLIGHT);
+  EXPECT_EQ(info.Bias, -600);
+  ExpectAnnual(info.DaylightDate, {10, 0, 1, 2, 0}, "DaylightDate");
+  ExpectAnnual(info.StandardDate, {4, 0, 1, 3, 0}, "StandardDate");
+  EXPECT_EQ(std::u16string(info.StandardName), u"Australian Eastern Standard Tim");
+
+  info.Bias = 12345;
+  auto unknown = platform::DescribeZone("Atlantis/Central", clock->UtcNow(), info);
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error().code, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(info.Bias, 12345);
+  EXPECT_EQ(platform::OwnerTimeZoneId(), "Europe/Berlin");
 }
 
 TEST(ZoneOffsetMinutes, AnUnknownZoneIsAnError) {
