@@ -24,7 +24,12 @@ std::uint64_t ManualClock::Ticks() const { return ticks_.load(std::memory_order_
 
 std::uint64_t ManualClock::UtcNow() const { return utc_.load(std::memory_order_acquire); }
 
-void ManualClock::SetUtc(std::uint64_t utc) { utc_.store(utc, std::memory_order_release); }
+void ManualClock::SetUtc(std::uint64_t utc) {
+  // Under the lock, so an Advance running meanwhile cannot write back the
+  // wall time it read before this jump.
+  std::lock_guard guard(lock_);
+  utc_.store(utc, std::memory_order_release);
+}
 
 void ManualClock::SetSleepMode(SleepMode mode) { sleepMode_.store(mode, std::memory_order_release); }
 
@@ -73,16 +78,11 @@ bool ManualClock::Unregister(Waiter& waiter, std::unique_lock<std::mutex>& calle
     callerLock.unlock();
     guard.lock();
     changed_.wait(guard, [&] { return waiter.notifying == 0; });
-    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
-    const bool reached = ticks_.load(std::memory_order_relaxed) >= waiter.deadline;
-    guard.unlock();
-    callerLock.lock();
-    changed_.notify_all();
-    return reached;
   }
   waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
   const bool reached = ticks_.load(std::memory_order_relaxed) >= waiter.deadline;
   guard.unlock();
+  if (!callerLock.owns_lock()) callerLock.lock();
   changed_.notify_all();
   return reached;
 }

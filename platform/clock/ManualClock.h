@@ -10,7 +10,8 @@
 // advance the clock by ms and return: single-threaded code that sleeps runs
 // deterministically and its time passes. SleepMode::Wait makes Sleep block
 // until another thread advances the clock past the sleeper's deadline, for
-// tests that drive a worker thread's sleeps from the test thread.
+// tests that drive a worker thread's sleeps from the test thread. A sleep in
+// Advance mode is an Advance, with the same rule about held mutexes.
 
 #include <atomic>
 #include <chrono>

@@ -113,8 +113,9 @@ Result<std::shared_ptr<const ZoneRules>> ZoneRules::Find(std::string_view id) {
   if (basic == nullptr || IdOf(*zone) == kUnknownZoneId) {
     return MakeError(ERROR_INVALID_PARAMETER, "unknown time zone \"" + std::string(id) + "\"");
   }
-  zone.release();
-  auto rules = std::make_shared<const ZoneRules>(std::string(id), std::unique_ptr<icu::BasicTimeZone>(basic));
+  std::unique_ptr<icu::BasicTimeZone> owned(basic);
+  zone.release();  // now owned as the BasicTimeZone it is
+  auto rules = std::make_shared<const ZoneRules>(std::string(id), std::move(owned));
   std::lock_guard lock(knownLock);
   return known.emplace(std::string(id), std::move(rules)).first->second;
 }
