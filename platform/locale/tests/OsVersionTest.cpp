@@ -48,9 +48,11 @@ TEST(OsVersion, GetVersionExAnswersDeviceIni) {
     bool diagnosed;
   };
   const Case cases[] = {
-      {"[system]\nos_version=5.1.195\n", 5, 1, 195, false}, {"[system]\nmodel=Test Device\n", 4, 21, 1088, false},
-      {"[system]\nos_version=\n", 4, 21, 1088, false},      {"[system]\nos_version=five\n", 4, 21, 1088, true},
-      {"[system]\nos_version=5.1\n", 4, 21, 1088, true},
+      {"[system]\nos_version=5.1.195\n", 5, 1, 195, false},
+      {"[system]\nmodel=Test Device\n", 4, 21, 1088, false},  // not set
+      {"[system]\nos_version=\n", 4, 21, 1088, false},        // set to nothing
+      {"[system]\nos_version=five\n", 4, 21, 1088, true},     // malformed
+      {"[system]\nos_version=5.1\n", 4, 21, 1088, true},      // incomplete
   };
   for (const Case& c : cases) {
     ScopedDeviceRoot root(c.config);
