@@ -46,6 +46,12 @@ bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = Fold(c);
+  return folded;
+}
+
 bool MatchesPattern(std::u16string_view pattern, std::u16string_view name) {
   if (Match(pattern, name)) return true;
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u".*") {

@@ -3,11 +3,15 @@
 // time through Unicode simple case folding, as the handheld's file systems
 // compare them (so "STRASSE" and "straße" are different names).
 
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b);
+
+// The name folded as NamesEqualNoCase compares it, as a key for sorting.
+std::u16string FoldName(std::u16string_view name);
 
 // Whether name matches a search pattern: '*' stands for any run of
 // characters, '?' for exactly one, the rest compares without case. As on

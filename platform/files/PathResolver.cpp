@@ -62,6 +62,7 @@ Result<ResolvedPath> ResolveComponents(std::span<const std::u16string> component
   }
   resolved.atRootLevel = resolved.place == PathPlace::DeviceRoot && components.size() == 1;
   resolved.place = PathPlace::Inside;
+  resolved.lastName = components.back();
   for (std::size_t i = next; i < components.size(); ++i) {
     const bool last = i + 1 == components.size();
     auto entry = FindEntry(resolved.host, components[i]);

@@ -20,6 +20,7 @@ enum class PathPlace { DeviceRoot, CardRoot, Inside };
 
 struct ResolvedPath {
   std::filesystem::path host;
+  std::u16string lastName;  // the last component as the caller wrote it; empty for a volume
   PathPlace place = PathPlace::Inside;
   bool atRootLevel = false;  // a direct child of the device root (not of a card)
   bool exists = false;

@@ -78,8 +78,8 @@ using PWIN32_FIND_DATA = WIN32_FIND_DATA*;
 // OPEN_EXISTING and TRUNCATE_EXISTING (ERROR_FILE_NOT_FOUND when missing).
 // A folder cannot be opened (ERROR_ACCESS_DENIED), nor a read-only file for
 // writing. A new file takes the READONLY, HIDDEN and SYSTEM bits of
-// flagsAndAttributes. templateFile must be null. INVALID_HANDLE_VALUE on
-// failure.
+// flagsAndAttributes. templateFile is ignored, as on the handheld.
+// INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                   DWORD flagsAndAttributes, HANDLE templateFile);
 
