@@ -9,8 +9,9 @@
 
 namespace platform {
 
-Result<DirectoryReader> DirectoryReader::Open(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+Result<DirectoryReader> DirectoryReader::Open(const std::filesystem::path& folder, LinkAtEnd link) {
+  const int noFollow = link == LinkAtEnd::Followed ? 0 : O_NOFOLLOW;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | noFollow | O_CLOEXEC);
   if (fd < 0) return HostError(errno, "cannot open the folder " + folder.string());
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {

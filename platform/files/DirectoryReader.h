@@ -9,13 +9,14 @@
 #include <string>
 
 #include "base/Result.h"
+#include "files/LinkAtEnd.h"
 
 namespace platform {
 
 class DirectoryReader {
  public:
-  // Opens a folder; never follows a symbolic link at its end.
-  static Result<DirectoryReader> Open(const std::filesystem::path& folder);
+  // Opens a folder; a symbolic link at its end only when link says so.
+  static Result<DirectoryReader> Open(const std::filesystem::path& folder, LinkAtEnd link);
 
   // The next name, never "." or ".."; nothing at the end.
   std::optional<std::string> Next();

@@ -51,8 +51,9 @@ Result<FileInfo> Query(int dirFd, const char* path, int flags, std::optional<DWO
 
 }  // namespace
 
-Result<FileInfo> FileInfoOf(const std::filesystem::path& host) {
-  return Query(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, StoredAttributesOf(host), host);
+Result<FileInfo> FileInfoOf(const std::filesystem::path& host, LinkAtEnd link) {
+  const int flags = link == LinkAtEnd::Followed ? 0 : AT_SYMLINK_NOFOLLOW;
+  return Query(AT_FDCWD, host.c_str(), flags, StoredAttributesOf(host), host);
 }
 
 Result<FileInfo> FileInfoOf(int fd, const std::filesystem::path& host) {

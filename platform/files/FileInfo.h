@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Result.h"
+#include "files/LinkAtEnd.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -19,8 +20,8 @@ struct FileInfo {
   unsigned mode = 0;  // the host's st_mode: type and permissions
 };
 
-// Of an entry, never following a link at its end.
-Result<FileInfo> FileInfoOf(const std::filesystem::path& host);
+// Of an entry; of what a link at its end points to only when link says so.
+Result<FileInfo> FileInfoOf(const std::filesystem::path& host, LinkAtEnd link = LinkAtEnd::NotFollowed);
 // Of an open file; hostName decides whether a dot name makes it HIDDEN.
 Result<FileInfo> FileInfoOf(int fd, const std::filesystem::path& host);
 

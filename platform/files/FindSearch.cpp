@@ -63,13 +63,13 @@ Result<std::shared_ptr<FindSearch>> FindSearch::Start(std::u16string_view patter
     cards = StorageCards();
     for (const StorageCard& card : cards) {
       if (!MatchesPattern(namePattern, card.name)) continue;
-      auto info = FileInfoOf(card.hostFolder);
+      auto info = FileInfoOf(card.hostFolder, LinkAtEnd::Followed);
       if (!info) continue;
       info->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
       entries.push_back(MakeEntry(card.name, *info));
     }
   }
-  auto reader = DirectoryReader::Open(folder->host);
+  auto reader = DirectoryReader::Open(folder->host, folder->IsVolumeRoot() ? LinkAtEnd::Followed : LinkAtEnd::NotFollowed);
   if (!reader) return reader.error();
   while (auto hostName = reader->Next()) {
     const auto name = DeviceNameOf(*hostName);

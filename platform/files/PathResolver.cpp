@@ -16,12 +16,13 @@ namespace {
 // The host entry in folder that name stands for: the entry of exactly that
 // name, else the first (in byte order, so the choice is stable) whose name
 // equals it without case. Host names the device cannot show never match.
-Result<std::optional<std::string>> FindEntry(const std::filesystem::path& folder, std::u16string_view name) {
+Result<std::optional<std::string>> FindEntry(const std::filesystem::path& folder, LinkAtEnd folderLink,
+                                             std::u16string_view name) {
   std::string exact = HostNameOf(name);
   struct stat info {};
   if (::lstat((folder / exact).c_str(), &info) == 0) return std::optional<std::string>(std::move(exact));
   if (errno != ENOENT) return HostError(errno, "cannot look at " + (folder / exact).string());
-  auto reader = DirectoryReader::Open(folder);
+  auto reader = DirectoryReader::Open(folder, folderLink);
   if (!reader) return reader.error();
   std::optional<std::string> best;
   while (auto entry = reader->Next()) {
@@ -54,7 +55,7 @@ Result<ResolvedPath> ResolveComponents(std::span<const std::u16string> component
     }
   }
   if (next == components.size()) {
-    if (::lstat(resolved.host.c_str(), &resolved.info) != 0) {
+    if (::stat(resolved.host.c_str(), &resolved.info) != 0) {
       return HostError(errno, "the volume of " + QuotePath(devicePath) + " is missing", ERROR_PATH_NOT_FOUND);
     }
     resolved.exists = true;
@@ -65,7 +66,7 @@ Result<ResolvedPath> ResolveComponents(std::span<const std::u16string> component
   resolved.lastName = components.back();
   for (std::size_t i = next; i < components.size(); ++i) {
     const bool last = i + 1 == components.size();
-    auto entry = FindEntry(resolved.host, components[i]);
+    auto entry = FindEntry(resolved.host, i == next ? LinkAtEnd::Followed : LinkAtEnd::NotFollowed, components[i]);
     if (!entry) {
       Error error = entry.error();
       if (error.code == ERROR_FILE_NOT_FOUND) error.code = ERROR_PATH_NOT_FOUND;

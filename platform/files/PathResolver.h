@@ -24,7 +24,7 @@ struct ResolvedPath {
   PathPlace place = PathPlace::Inside;
   bool atRootLevel = false;  // a direct child of the device root (not of a card)
   bool exists = false;
-  struct stat info {};  // lstat of host, when it exists
+  struct stat info {};  // lstat of host when it exists; stat for a volume, which may be a link
 
   bool IsVolumeRoot() const { return place != PathPlace::Inside; }
   bool IsDirectory() const { return exists && S_ISDIR(info.st_mode); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "files/PathSyntax.h"
+#include "platform/Files.h"
 #include "files/tests/FilesTestSupport.h"
 #include "testsupport/ScopedDeviceRoot.h"
 
@@ -215,9 +216,18 @@ TEST(DevicePathRoot, ARootReachedThroughALinkMapsBothWays) {
   platform::DeviceRoot::Use(links.Path() / "root");
   EXPECT_EQ(DevicePathOf(scoped.Path() / "Windows" / "x.exe"), u"\\Windows\\x.exe");
   EXPECT_EQ(DevicePathOf(links.Path() / "root" / "Windows" / "x.exe"), u"\\Windows\\x.exe");
-  auto host = HostPathOf(u"\\Windows", PathUse::Existing);
-  ASSERT_TRUE(host.ok());
+  auto host = HostPathOf(u"\\windows", PathUse::Existing);
+  ASSERT_TRUE(host.ok()) << host.error().message;
   EXPECT_EQ(*host, links.Path() / "root" / "Windows");
+
+  // The link is the host's choice, so the whole device works through it.
+  WIN32_FIND_DATA found{};
+  const HANDLE search = FindFirstFile(u"\\*", &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(FindClose(search));
+  EXPECT_EQ(GetFileAttributes(u"\\"), FILE_ATTRIBUTE_DIRECTORY);
+  ULARGE_INTEGER total{};
+  EXPECT_TRUE(GetDiskFreeSpaceEx(u"\\", nullptr, &total, nullptr));
 }
 
 class StorageCards : public ::testing::Test {
