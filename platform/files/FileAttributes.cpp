@@ -76,7 +76,8 @@ Result<void> ApplyAttributes(const std::filesystem::path& host, const struct sta
   if (auto stored = StoreAttributes(host, attributes); !stored) return stored;
   if (S_ISDIR(info.st_mode)) return {};
   const mode_t mode = info.st_mode & 07777;
-  const mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+  const mode_t wanted =
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
   if (wanted != mode && ::chmod(host.c_str(), wanted) != 0) {
     return HostError(errno, "cannot change the permissions of " + host.string());
   }

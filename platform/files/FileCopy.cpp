@@ -85,7 +85,8 @@ Result<void> CopyHostFile(int source, const std::filesystem::path& sourceHost, c
   if (::futimens(temp->Fd(), times) != 0) return HostError(errno, "cannot set the time of " + target.string());
   if ((info.st_mode & S_IWUSR) == 0) {
     struct stat own {};
-    if (::fstat(temp->Fd(), &own) != 0 || ::fchmod(temp->Fd(), own.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0) {
+    if (::fstat(temp->Fd(), &own) != 0 ||
+        ::fchmod(temp->Fd(), own.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0) {
       return HostError(errno, "cannot make " + target.string() + " read-only");
     }
   }

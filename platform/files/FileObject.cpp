@@ -41,8 +41,8 @@ void FileObject::NoteWritten() {
   if (!written_.exchange(true)) MarkArchived(fd_.Get());
 }
 
-Result<FileObject::Opened> FileObject::Open(std::u16string_view devicePath, DWORD access, DWORD share,
-                                            DWORD creation, DWORD flagsAndAttributes) {
+Result<FileObject::Opened> FileObject::Open(std::u16string_view devicePath, DWORD access, DWORD share, DWORD creation,
+                                            DWORD flagsAndAttributes) {
   if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
     return MakeError(ERROR_INVALID_PARAMETER, "unknown creation disposition " + std::to_string(creation));
   }
@@ -96,8 +96,7 @@ Result<FileObject::Opened> FileObject::Open(std::u16string_view devicePath, DWOR
       return HostError(errno, "cannot empty " + host.string());
     }
     if (!existed || creation == CREATE_ALWAYS) {
-      if (auto applied = ApplyCreationAttributes(fd.Get(), host, flagsAndAttributes & kCreationAttributes);
-          !applied) {
+      if (auto applied = ApplyCreationAttributes(fd.Get(), host, flagsAndAttributes & kCreationAttributes); !applied) {
         if (!existed) ::unlink(host.c_str());
         return applied.error();
       }

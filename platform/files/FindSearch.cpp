@@ -69,16 +69,16 @@ Result<std::shared_ptr<FindSearch>> FindSearch::Start(std::u16string_view patter
       entries.push_back(MakeEntry(card.name, *info));
     }
   }
-  auto reader = DirectoryReader::Open(folder->host, folder->IsVolumeRoot() ? LinkAtEnd::Followed : LinkAtEnd::NotFollowed);
+  auto reader =
+      DirectoryReader::Open(folder->host, folder->IsVolumeRoot() ? LinkAtEnd::Followed : LinkAtEnd::NotFollowed);
   if (!reader) return reader.error();
   while (auto hostName = reader->Next()) {
     const auto name = DeviceNameOf(*hostName);
     if (!name || !MatchesPattern(namePattern, *name)) continue;
     if (inRoot) {
       if (IsHostOnlyRootName(*name)) continue;
-      const bool hiddenByCard = std::any_of(cards.begin(), cards.end(), [&](const StorageCard& card) {
-        return NamesEqualNoCase(card.name, *name);
-      });
+      const bool hiddenByCard = std::any_of(
+          cards.begin(), cards.end(), [&](const StorageCard& card) { return NamesEqualNoCase(card.name, *name); });
       if (hiddenByCard) continue;
     }
     // Links and special files are unreachable by device paths, so they

@@ -137,8 +137,8 @@ BOOL MoveFile(LPCWSTR existingFileName, LPCWSTR newFileName) {
 
 BOOL CopyFile(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
   if (existingFileName == nullptr || newFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  auto source = platform::FileObject::Open(platform::WideView(existingFileName), GENERIC_READ, FILE_SHARE_READ,
-                                           OPEN_EXISTING, 0);
+  auto source =
+      platform::FileObject::Open(platform::WideView(existingFileName), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
   if (!source) return Fail(source.error());
   auto target = Resolve(newFileName, PathUse::Create);
   if (!target) return Fail(target.error());
@@ -152,8 +152,9 @@ BOOL CopyFile(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) 
     const platform::UniqueFd fd = OpenToInspect(target->host);
     if (fd.Valid() && platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
   }
-  auto copied = platform::CopyHostFile(source->file->Fd(), source->file->HostPath(), target->host,
-                                       failIfExists ? platform::ReplaceTarget::Never : platform::ReplaceTarget::Allowed);
+  auto copied =
+      platform::CopyHostFile(source->file->Fd(), source->file->HostPath(), target->host,
+                             failIfExists ? platform::ReplaceTarget::Never : platform::ReplaceTarget::Allowed);
   if (!copied) return Fail(copied.error());
   return TRUE;
 }

@@ -10,9 +10,7 @@ namespace {
 
 enum class NameProblem { None, Control, Reserved, Wildcard, Surrogate, Dots, TooLong, Separator };
 
-bool IsReservedCharacter(char16_t c) {
-  return c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|';
-}
+bool IsReservedCharacter(char16_t c) { return c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|'; }
 
 NameProblem CheckName(std::u16string_view name, bool wildcardsAllowed) {
   bool onlyDots = true;
@@ -37,14 +35,22 @@ NameProblem CheckName(std::u16string_view name, bool wildcardsAllowed) {
 
 const char* Describe(NameProblem problem) {
   switch (problem) {
-    case NameProblem::Control: return "holds a control character";
-    case NameProblem::Reserved: return "holds one of the characters < > : \" |";
-    case NameProblem::Wildcard: return "holds a wildcard where none is allowed";
-    case NameProblem::Surrogate: return "holds an unpaired surrogate";
-    case NameProblem::Dots: return "has a component of dots only ('.' and '..' are not allowed)";
-    case NameProblem::TooLong: return "has a name longer than 255 bytes";
-    case NameProblem::Separator: return "holds a separator inside a name";
-    case NameProblem::None: break;
+    case NameProblem::Control:
+      return "holds a control character";
+    case NameProblem::Reserved:
+      return "holds one of the characters < > : \" |";
+    case NameProblem::Wildcard:
+      return "holds a wildcard where none is allowed";
+    case NameProblem::Surrogate:
+      return "holds an unpaired surrogate";
+    case NameProblem::Dots:
+      return "has a component of dots only ('.' and '..' are not allowed)";
+    case NameProblem::TooLong:
+      return "has a name longer than 255 bytes";
+    case NameProblem::Separator:
+      return "holds a separator inside a name";
+    case NameProblem::None:
+      break;
   }
   return "is valid";
 }
@@ -68,15 +74,16 @@ Result<std::vector<std::u16string>> SplitDevicePath(std::u16string_view path, Wi
   // A path must fit, with its terminator, in the MAX_PATH buffers that the
   // handheld's programs keep paths in.
   if (path.size() >= MAX_PATH) {
-    return MakeError(ERROR_FILENAME_EXCED_RANGE,
-                     "the device path is " + std::to_string(path.size()) + " characters long; the limit is " +
-                         std::to_string(MAX_PATH - 1));
+    return MakeError(ERROR_FILENAME_EXCED_RANGE, "the device path is " + std::to_string(path.size()) +
+                                                     " characters long; the limit is " + std::to_string(MAX_PATH - 1));
   }
   if (!IsPathSeparator(path.front())) {
-    return MakeError(ERROR_INVALID_NAME, "the device path " + QuotePath(path) + " is not absolute (it must start with \\)");
+    return MakeError(ERROR_INVALID_NAME,
+                     "the device path " + QuotePath(path) + " is not absolute (it must start with \\)");
   }
   if (path.size() > 1 && IsPathSeparator(path[1])) {
-    return MakeError(ERROR_INVALID_NAME, "the device path " + QuotePath(path) + " names a network share, which the device has none of");
+    return MakeError(ERROR_INVALID_NAME,
+                     "the device path " + QuotePath(path) + " names a network share, which the device has none of");
   }
   std::vector<std::u16string> components;
   std::size_t start = 0;

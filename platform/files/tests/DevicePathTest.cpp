@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "files/PathSyntax.h"
-#include "platform/Files.h"
 #include "files/tests/FilesTestSupport.h"
+#include "platform/Files.h"
 #include "testsupport/ScopedDeviceRoot.h"
 
 namespace {
@@ -101,7 +101,8 @@ TEST_F(DevicePath, RefusesPathsThatCouldLeaveTheRoot) {
       {u"", PathUse::Existing, ERROR_PATH_NOT_FOUND, nullptr},
       {u"", PathUse::Create, ERROR_PATH_NOT_FOUND, nullptr},
       {longest + u"y", PathUse::Create, ERROR_FILENAME_EXCED_RANGE, nullptr},
-      {longest + u"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", PathUse::Create, ERROR_FILENAME_EXCED_RANGE, nullptr},
+      {longest + u"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", PathUse::Create, ERROR_FILENAME_EXCED_RANGE,
+       nullptr},
       {longName, PathUse::Create, ERROR_FILENAME_EXCED_RANGE, nullptr},
       // A host-absolute path is a device path like any other: it names
       // folders inside the root, which do not exist here.
@@ -139,9 +140,15 @@ TEST_F(DevicePath, NeverFollowsSymbolicLinks) {
   std::filesystem::create_directory_symlink(outside.Path(), Root() / "LinkedTop");
 
   const std::u16string paths[] = {
-      u"\\Temp\\OutFile",          u"\\temp\\outfile",         u"\\Temp\\OutDir",
-      u"\\Temp\\OutDir\\secret.txt", u"\\TEMP\\OUTDIR\\SECRET.TXT", u"\\Temp\\OutDir\\new.txt",
-      u"\\Temp\\InDir\\GG_Battery.bmp", u"\\Temp\\Dangling",   u"\\LinkedTop\\secret.txt",
+      u"\\Temp\\OutFile",
+      u"\\temp\\outfile",
+      u"\\Temp\\OutDir",
+      u"\\Temp\\OutDir\\secret.txt",
+      u"\\TEMP\\OUTDIR\\SECRET.TXT",
+      u"\\Temp\\OutDir\\new.txt",
+      u"\\Temp\\InDir\\GG_Battery.bmp",
+      u"\\Temp\\Dangling",
+      u"\\LinkedTop\\secret.txt",
       u"\\linkedtop\\planted.txt",
   };
   for (const auto& path : paths) {
@@ -172,11 +179,17 @@ TEST_F(DevicePath, ExactNamesWinThenTheFirstInByteOrder) {
 
 TEST_F(DevicePath, HostNamesTheDeviceCannotWriteAreUnreachable) {
   WriteHost(Root() / "Temp" / "a:b", "colon");
-  WriteHost(Root() / "Temp" / "bad\xff" "name", "latin1");
+  WriteHost(Root() / "Temp" /
+                "bad\xff"
+                "name",
+            "latin1");
   EXPECT_EQ(Resolve(u"\\Temp\\a:b", PathUse::Existing).first, static_cast<DWORD>(ERROR_INVALID_NAME));
   EXPECT_EQ(Resolve(u"\\Temp\\bad\uFFFDname", PathUse::Existing).first, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(DevicePathOf(Root() / "Temp" / "a:b").has_value());
-  EXPECT_FALSE(DevicePathOf(Root() / "Temp" / "bad\xff" "name").has_value());
+  EXPECT_FALSE(DevicePathOf(Root() / "Temp" /
+                            "bad\xff"
+                            "name")
+                   .has_value());
 }
 
 TEST_F(DevicePath, DevicePathOfIsTheReverse) {

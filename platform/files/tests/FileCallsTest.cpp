@@ -78,7 +78,8 @@ TEST_F(FileCalls, CreationDispositionsAndTheirLastErrors) {
     if (c.existsBefore) WriteHost(host, "old");
     SetLastError(kUnset);
     Handle file(Open(u"\\TEMP\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, c.creation));
-    const std::string label = "creation " + std::to_string(c.creation) + (c.existsBefore ? " on a file" : " on nothing");
+    const std::string label =
+        "creation " + std::to_string(c.creation) + (c.existsBefore ? " on a file" : " on nothing");
     EXPECT_EQ(file.Valid(), c.succeeds) << label;
     EXPECT_EQ(GetLastError(), c.lastError) << label;
     EXPECT_EQ(std::filesystem::exists(host), c.contentAfter != nullptr) << label;
@@ -205,16 +206,21 @@ TEST_F(FileCalls, AccessAndHandlesAreChecked) {
   const Case cases[] = {
       {"write on a reader", [&] { return WriteFile(reader.Get(), "x", 1, &count, nullptr); }, ERROR_ACCESS_DENIED},
       {"read on a writer", [&] { return ReadFile(writer.Get(), buffer, 1, &count, nullptr); }, ERROR_ACCESS_DENIED},
-      {"read on a query handle", [&] { return ReadFile(query.Get(), buffer, 1, &count, nullptr); }, ERROR_ACCESS_DENIED},
+      {"read on a query handle", [&] { return ReadFile(query.Get(), buffer, 1, &count, nullptr); },
+       ERROR_ACCESS_DENIED},
       {"end of file on a reader", [&] { return SetEndOfFile(reader.Get()); }, ERROR_ACCESS_DENIED},
       {"flush on a reader", [&] { return FlushFileBuffers(reader.Get()); }, ERROR_ACCESS_DENIED},
       {"time set on a reader", [&] { return SetFileTime(reader.Get(), nullptr, nullptr, &time); }, ERROR_ACCESS_DENIED},
-      {"overlapped read", [&] { return ReadFile(reader.Get(), buffer, 1, &count, &overlapped); }, ERROR_INVALID_PARAMETER},
-      {"overlapped write", [&] { return WriteFile(writer.Get(), "x", 1, &count, &overlapped); }, ERROR_INVALID_PARAMETER},
+      {"overlapped read", [&] { return ReadFile(reader.Get(), buffer, 1, &count, &overlapped); },
+       ERROR_INVALID_PARAMETER},
+      {"overlapped write", [&] { return WriteFile(writer.Get(), "x", 1, &count, &overlapped); },
+       ERROR_INVALID_PARAMETER},
       {"null buffer", [&] { return ReadFile(reader.Get(), nullptr, 1, &count, nullptr); }, ERROR_INVALID_PARAMETER},
       {"null handle", [&] { return ReadFile(nullptr, buffer, 1, &count, nullptr); }, ERROR_INVALID_HANDLE},
-      {"invalid handle", [&] { return WriteFile(INVALID_HANDLE_VALUE, "x", 1, &count, nullptr); }, ERROR_INVALID_HANDLE},
-      {"time of a bad handle", [&] { return GetFileTime(INVALID_HANDLE_VALUE, &time, nullptr, nullptr); }, ERROR_INVALID_HANDLE},
+      {"invalid handle", [&] { return WriteFile(INVALID_HANDLE_VALUE, "x", 1, &count, nullptr); },
+       ERROR_INVALID_HANDLE},
+      {"time of a bad handle", [&] { return GetFileTime(INVALID_HANDLE_VALUE, &time, nullptr, nullptr); },
+       ERROR_INVALID_HANDLE},
   };
   for (const Case& c : cases) {
     SetLastError(kUnset);
@@ -323,7 +329,8 @@ TEST_F(FileCalls, ShareModesDecideWhichOpensMeet) {
     Handle first(CreateFile(u"\\Temp\\shared.txt", c.first.access, c.first.share, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(first.Valid());
     SetLastError(kUnset);
-    Handle second(CreateFile(u"\\Temp\\shared.txt", c.second.access, c.second.share, nullptr, OPEN_EXISTING, 0, nullptr));
+    Handle second(
+        CreateFile(u"\\Temp\\shared.txt", c.second.access, c.second.share, nullptr, OPEN_EXISTING, 0, nullptr));
     const std::string label = std::to_string(c.first.access >> 30) + "/" + std::to_string(c.first.share) + " then " +
                               std::to_string(c.second.access >> 30) + "/" + std::to_string(c.second.share);
     EXPECT_EQ(second.Valid(), c.secondSucceeds) << label;

@@ -129,7 +129,8 @@ TEST_F(Find, SearchHandlesAreTheirOwnKind) {
   WIN32_FIND_DATA data{};
   const HANDLE search = FindFirstFile(u"\\Windows\\*", &data);
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
-  const HANDLE file = CreateFile(u"\\Windows\\readme", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFile(u"\\Windows\\readme", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
 
   EXPECT_FALSE(FindClose(file));
@@ -166,8 +167,7 @@ TEST(FindInTheRoot, ShowsCardsAndHidesTheHostsFiles) {
   WriteHost(scoped.Path() / "registry.db", "db");
   std::filesystem::create_directory(scoped.Path() / "storage card");  // the card hides it
 
-  EXPECT_EQ(Search(u"\\*").names,
-            (Names{"My Documents", "Program Files", "Storage Card", "Temp", "Windows"}));
+  EXPECT_EQ(Search(u"\\*").names, (Names{"My Documents", "Program Files", "Storage Card", "Temp", "Windows"}));
   EXPECT_EQ(Search(u"\\Storage Card\\*").names, Names{"Photos"});
   EXPECT_EQ(Search(u"\\storage card\\photos\\*.JPG").names, Names{"one.jpg"});
 

@@ -93,7 +93,8 @@ TEST_F(PathCalls, DeleteFile) {
   WriteHost(Host("Temp/locked.txt"), "x");
   ::chmod(Host("Temp/locked.txt").c_str(), 0444);
   WriteHost(Host("Temp/open.txt"), "x");
-  const HANDLE open = CreateFile(u"\\Temp\\open.txt", 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE open =
+      CreateFile(u"\\Temp\\open.txt", 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   RunCases({
       {"delete", [] { return DeleteFile(u"\\temp\\GONE.TXT"); }, kUnset},
@@ -116,7 +117,8 @@ TEST_F(PathCalls, MoveFile) {
   WriteHost(Host("Temp/b.txt"), "b");
   WriteHost(Host("Temp/dir/inner.txt"), "inner");
   WriteHost(Host("Temp/open.txt"), "o");
-  const HANDLE open = CreateFile(u"\\Temp\\open.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE open =
+      CreateFile(u"\\Temp\\open.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   RunCases({
       {"onto an existing file", [] { return MoveFile(u"\\Temp\\a.txt", u"\\Temp\\B.TXT"); }, ERROR_ALREADY_EXISTS},
@@ -151,13 +153,16 @@ TEST_F(PathCalls, CopyFile) {
   RunCases({
       {"to a new name", [] { return CopyFile(u"\\Temp\\SRC.txt", u"\\My Documents\\copy.txt", TRUE); }, kUnset},
       {"refusing to replace", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\OLD.txt", TRUE); }, ERROR_FILE_EXISTS},
-      {"onto a read-only file", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\locked.txt", FALSE); }, ERROR_ACCESS_DENIED},
+      {"onto a read-only file", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\locked.txt", FALSE); },
+       ERROR_ACCESS_DENIED},
       {"onto itself", [] { return CopyFile(u"\\Temp\\src.txt", u"\\temp\\src.TXT", FALSE); }, ERROR_SHARING_VIOLATION},
-      {"onto itself, refusing", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\src.txt", TRUE); }, ERROR_FILE_EXISTS},
+      {"onto itself, refusing", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\src.txt", TRUE); },
+       ERROR_FILE_EXISTS},
       {"from nothing", [] { return CopyFile(u"\\Temp\\none.txt", u"\\Temp\\x.txt", FALSE); }, ERROR_FILE_NOT_FOUND},
       {"a folder", [] { return CopyFile(u"\\Temp", u"\\My Documents\\x", FALSE); }, ERROR_ACCESS_DENIED},
       {"onto a folder", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Windows", FALSE); }, ERROR_ACCESS_DENIED},
-      {"into a missing folder", [] { return CopyFile(u"\\Temp\\src.txt", u"\\No\\x.txt", FALSE); }, ERROR_PATH_NOT_FOUND},
+      {"into a missing folder", [] { return CopyFile(u"\\Temp\\src.txt", u"\\No\\x.txt", FALSE); },
+       ERROR_PATH_NOT_FOUND},
       {"replacing", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Temp\\old.txt", FALSE); }, kUnset},
       {"to a card", [] { return CopyFile(u"\\Temp\\src.txt", u"\\Storage Card\\src.txt", TRUE); }, kUnset},
   });
@@ -195,7 +200,8 @@ TEST_F(PathCalls, AttributesRoundTrip) {
       {u"\\Temp\\f.txt", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
       {u"\\Temp\\f.txt", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY},
       {u"\\Temp\\f.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
-      {u"\\Temp\\f.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+      {u"\\Temp\\f.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE,
+       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
       {u"\\Temp\\f.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_ARCHIVE},
       {u"\\Temp\\d", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
       {u"\\Temp\\d", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_DIRECTORY},
@@ -242,8 +248,10 @@ TEST_F(PathCalls, AttributesOfSpecialPlacesAndFailures) {
   }
   RunCases({
       {"set on the root", [] { return SetFileAttributes(u"\\", FILE_ATTRIBUTE_HIDDEN); }, ERROR_ACCESS_DENIED},
-      {"set on a card", [] { return SetFileAttributes(u"\\Storage Card", FILE_ATTRIBUTE_HIDDEN); }, ERROR_ACCESS_DENIED},
-      {"set on nothing", [] { return SetFileAttributes(u"\\Temp\\missing", FILE_ATTRIBUTE_NORMAL); }, ERROR_FILE_NOT_FOUND},
+      {"set on a card", [] { return SetFileAttributes(u"\\Storage Card", FILE_ATTRIBUTE_HIDDEN); },
+       ERROR_ACCESS_DENIED},
+      {"set on nothing", [] { return SetFileAttributes(u"\\Temp\\missing", FILE_ATTRIBUTE_NORMAL); },
+       ERROR_FILE_NOT_FOUND},
   });
 }
 
@@ -267,7 +275,8 @@ TEST_F(PathCalls, NewAndWrittenFilesAreArchived) {
 
   // CREATE_ALWAYS gives the replaced file the new attributes.
   ASSERT_TRUE(SetFileAttributes(u"\\Temp\\new.txt", FILE_ATTRIBUTE_SYSTEM));
-  const HANDLE replaced = CreateFile(u"\\Temp\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE replaced =
+      CreateFile(u"\\Temp\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(replaced, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileAttributes(u"\\Temp\\new.txt"), FILE_ATTRIBUTE_ARCHIVE);
   ASSERT_TRUE(CloseHandle(replaced));
@@ -290,7 +299,8 @@ TEST_F(PathCalls, DiskSpaceOfTheRootAndOfACard) {
   EXPECT_GT(total.QuadPart, 0u);
   RunCases({
       {"of a file", [] { return GetDiskFreeSpaceEx(u"\\Temp\\f.txt", nullptr, nullptr, nullptr); }, ERROR_DIRECTORY},
-      {"of nothing", [] { return GetDiskFreeSpaceEx(u"\\No\\Where", nullptr, nullptr, nullptr); }, ERROR_PATH_NOT_FOUND},
+      {"of nothing", [] { return GetDiskFreeSpaceEx(u"\\No\\Where", nullptr, nullptr, nullptr); },
+       ERROR_PATH_NOT_FOUND},
       {"of a relative path", [] { return GetDiskFreeSpaceEx(u"Temp", nullptr, nullptr, nullptr); }, ERROR_INVALID_NAME},
   });
 }
@@ -300,14 +310,14 @@ TEST_F(PathCalls, DiskSpaceOfTheRootAndOfACard) {
 class CardOnAnotherVolume : public ::testing::Test {
  protected:
   static bool OtherVolume(const std::filesystem::path& a, const std::filesystem::path& b) {
-    struct stat x {}, y {};
+    struct stat x {
+    }, y{};
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev != y.st_dev;
   }
 };
 
 TEST_F(CardOnAnotherVolume, MovesFilesByCopyingAndRefusesFolders) {
-  if (!std::filesystem::is_directory("/dev/shm") ||
-      !OtherVolume("/dev/shm", std::filesystem::temp_directory_path())) {
+  if (!std::filesystem::is_directory("/dev/shm") || !OtherVolume("/dev/shm", std::filesystem::temp_directory_path())) {
     GTEST_SKIP() << "no second file system to hold the card";
   }
   TempFolder card("/dev/shm");
