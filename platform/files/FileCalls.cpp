@@ -197,6 +197,6 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* last
   times[1].tv_nsec = UTIME_OMIT;
   if (lastAccess != nullptr) times[0] = platform::TimespecOf(*lastAccess);
   if (lastWrite != nullptr) times[1] = platform::TimespecOf(*lastWrite);
-  if (::futimens(object->Fd(), times) != 0) return FailWithErrno(errno, ERROR_ACCESS_DENIED);
+  if (::futimens(object->Fd(), times) != 0) return FailWithErrno(errno, ERROR_INVALID_PARAMETER);
   return TRUE;
 }
