@@ -8,11 +8,15 @@ namespace {
 
 constexpr int kKindBits = 4;
 constexpr int kIndexBits = 20;
-constexpr std::uint32_t kMaxSlots = (1u << kIndexBits) - 1;
+// Slot numbers start high so that no handle is a small number: the
+// handheld lets a system colour index plus one stand for a brush.
+constexpr std::uint32_t kFirstIndex = 0x1000;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kMaxSlots = kIndexMask - kFirstIndex;
 
 std::uintptr_t Encode(std::uint32_t index, std::uint8_t generation, ObjectKind kind) {
   return (static_cast<std::uintptr_t>(generation) << (kKindBits + kIndexBits)) |
-         (static_cast<std::uintptr_t>(index + 1) << kKindBits) | static_cast<std::uintptr_t>(kind);
+         (static_cast<std::uintptr_t>(index + kFirstIndex) << kKindBits) | static_cast<std::uintptr_t>(kind);
 }
 
 LOGFONT StockFont(LONG weight) {
@@ -87,9 +91,9 @@ std::uintptr_t HandleTable::Add(std::shared_ptr<GdiObject> object) {
 
 HandleTable::Slot* HandleTable::SlotOf(std::uintptr_t handle) {
   if (handle > 0xFFFFFFFFu) return nullptr;
-  const std::uint32_t index = static_cast<std::uint32_t>((handle >> kKindBits) & kMaxSlots);
-  if (index == 0 || index > slots_.size()) return nullptr;
-  Slot& slot = slots_[index - 1];
+  const std::uint32_t number = static_cast<std::uint32_t>((handle >> kKindBits) & kIndexMask);
+  if (number < kFirstIndex || number - kFirstIndex >= slots_.size()) return nullptr;
+  Slot& slot = slots_[number - kFirstIndex];
   if (!slot.object || slot.generation != static_cast<std::uint8_t>(handle >> (kKindBits + kIndexBits)) ||
       static_cast<std::uintptr_t>(slot.object->Kind()) != (handle & ((1u << kKindBits) - 1))) {
     return nullptr;

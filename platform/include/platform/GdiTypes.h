@@ -5,9 +5,8 @@
 #include "platform/Types.h"
 
 // GDI handles are opaque numbers; a stale or foreign one is refused by every
-// call, never followed.
-struct HGDIOBJ__;
-using HGDIOBJ = HGDIOBJ__*;
+// call, never followed. HGDIOBJ takes any of them, as on the handheld.
+using HGDIOBJ = void*;
 struct HDC__;
 using HDC = HDC__*;
 struct HBITMAP__;
