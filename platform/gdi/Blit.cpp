@@ -138,12 +138,20 @@ bool StretchRect(const Canvas& canvas, const StretchRequest& request, const Blit
   std::int64_t x = request.x, y = request.y, width = request.width, height = request.height;
   std::int64_t sourceWidth = request.sourceWidth, sourceHeight = request.sourceHeight;
   if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return true;
+  // A negative size runs from its start pixel backwards, that pixel
+  // included: -w at x covers x - w + 1 .. x, mirrored.
   bool mirrorX = false, mirrorY = false;
-  if (width < 0) { x += width; width = -width; mirrorX = !mirrorX; }
-  if (height < 0) { y += height; height = -height; mirrorY = !mirrorY; }
+  const auto flip = [](std::int64_t& start, std::int64_t& size, bool& mirror) {
+    if (size >= 0) return;
+    start += size + 1;
+    size = -size;
+    mirror = !mirror;
+  };
   std::int64_t sourceX = source.x, sourceY = source.y;
-  if (sourceWidth < 0) { sourceX += sourceWidth; sourceWidth = -sourceWidth; mirrorX = !mirrorX; }
-  if (sourceHeight < 0) { sourceY += sourceHeight; sourceHeight = -sourceHeight; mirrorY = !mirrorY; }
+  flip(x, width, mirrorX);
+  flip(y, height, mirrorY);
+  flip(sourceX, sourceWidth, mirrorX);
+  flip(sourceY, sourceHeight, mirrorY);
   const IntRect rect = OffsetRect64(x, y, x + width, y + height, POINT{0, 0});
   if (!request.key && !mirrorX && !mirrorY && width == sourceWidth && height == sourceHeight) {
     BlitSource shifted = source;
