@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gdi/tests/GdiTestSupport.h"
@@ -313,6 +314,48 @@ TEST_F(Text, DrawTextAlignsInsideItsRectangle) {
   DrawText(clipped.dc(), u"A long line of text", -1, &narrow, DT_SINGLELINE);
   EXPECT_LE(clipped.InkBounds().right, 20);
   EXPECT_GT(clipped.InkCount(), 0);
+}
+
+TEST_F(Text, EndEllipsisShortensLinesToTheBox) {
+  TextCanvas canvas(200, 30, FontSpec{});
+  const int width = canvas.Extent(u"Battery status").cx / 2;
+  RECT box{0, 0, width, 0};
+  DrawText(canvas.dc(), u"Battery status", -1, &box, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(box.right, width);
+  EXPECT_GT(box.right, canvas.Extent(u"...").cx);
+  RECT draw{0, 0, width, 20};
+  DrawText(canvas.dc(), u"Battery status", -1, &draw, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+  EXPECT_LE(canvas.InkBounds().right, width);
+}
+
+TEST_F(Text, ThreadsDrawingAtOnceGetTheSamePixels) {
+  // Each thread has its own DC; fonts and glyph caches are shared.
+  const auto render = [](BYTE quality, LONG escapement) {
+    FontSpec spec;
+    spec.quality = quality;
+    spec.escapement = escapement;
+    TextCanvas canvas(120, 60, spec);
+    canvas.Draw(10, 40, u"Memory 42% Storage");
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 120; ++x) pixels.push_back(canvas.At(x, y));
+    }
+    return pixels;
+  };
+  const auto crisp = render(DEFAULT_QUALITY, 0);
+  const auto smooth = render(CLEARTYPE_QUALITY, 150);
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        if (render(DEFAULT_QUALITY, 0) != crisp) ++mismatches[t];
+        if (render(CLEARTYPE_QUALITY, 150) != smooth) ++mismatches[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST_F(Text, PrefixesUnderlineUnlessTurnedOff) {
