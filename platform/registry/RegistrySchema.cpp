@@ -1,0 +1,112 @@
+#include "registry/RegistrySchema.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// Other processes may hold the write lock for a moment; writers wait this
+// long before a call gives up with ERROR_TIMEOUT.
+constexpr int kBusyTimeoutMs = 8000;
+
+// Keys form a tree through parent (null for the three roots). Names are kept
+// as given and, folded to one case, as the lookup key, so names compare
+// without case but read back as created. Key ids are never reused
+// (AUTOINCREMENT): an open handle names its key by id, and a deleted key's id
+// must not come back as some other key. Foreign keys are checked at commit,
+// which lets a subtree be deleted in any order within its transaction.
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE reg_keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER REFERENCES reg_keys(id) DEFERRABLE INITIALLY DEFERRED,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  class BLOB NOT NULL DEFAULT x'',
+  written INTEGER NOT NULL,
+  UNIQUE(parent, folded));
+CREATE INDEX reg_keys_by_parent ON reg_keys(parent);
+CREATE TABLE reg_values(
+  id INTEGER PRIMARY KEY,
+  key INTEGER NOT NULL REFERENCES reg_keys(id) DEFERRABLE INITIALLY DEFERRED,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, folded));
+CREATE INDEX reg_values_by_key ON reg_values(key);
+)sql";
+
+Result<std::int64_t> QueryInt(Database& db, const char* sql) {
+  auto statement = Statement::Prepare(db, sql);
+  if (!statement) return statement.error();
+  StatementRun run(*statement);
+  auto row = run.Step();
+  if (!row) return row.error();
+  return *row ? run.Int(0) : 0;
+}
+
+Result<void> CreateTables(Database& db) {
+  if (auto begun = db.Execute("BEGIN IMMEDIATE"); !begun) return begun;
+  // Another process may have created them while this one waited.
+  auto version = QueryInt(db, "PRAGMA user_version");
+  if (version && *version == 0) {
+    auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+    if (!objects) {
+      version = objects.error();
+    } else if (*objects != 0) {
+      (void)db.Execute("ROLLBACK");
+      return MakeError(ERROR_BADDB, "the registry database " + db.path().string() +
+                                        " holds tables of some other program; it is left as it is");
+    }
+  }
+  if (!version) {
+    (void)db.Execute("ROLLBACK");
+    return version.error();
+  }
+  if (*version == 0) {
+    const std::string roots =
+        "INSERT INTO reg_keys(id, parent, name, folded, written) VALUES"
+        "(1, NULL, x'', x'', 0), (2, NULL, x'', x'', 0), (3, NULL, x'', x'', 0);"
+        "PRAGMA user_version = " + std::to_string(kRegistrySchemaVersion) + ";";
+    if (auto made = db.Execute(kCreateSchema); !made) {
+      (void)db.Execute("ROLLBACK");
+      return made;
+    }
+    if (auto made = db.Execute(roots.c_str()); !made) {
+      (void)db.Execute("ROLLBACK");
+      return made;
+    }
+  }
+  return db.Execute("COMMIT");
+}
+
+}  // namespace
+
+Result<void> PrepareRegistryDatabase(Database& db) {
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  // Reading the version first reads the header, so a damaged file or one of
+  // another kind is reported before any pragma could try to write to it.
+  auto version = QueryInt(db, "PRAGMA user_version");
+  if (!version) return version.error();
+  if (*version > kRegistrySchemaVersion) {
+    return MakeError(ERROR_BADDB, "the registry database " + db.path().string() + " has layout version " +
+                                      std::to_string(*version) + ", newer than this program's " +
+                                      std::to_string(kRegistrySchemaVersion) + "; it is left as it is");
+  }
+  // Switching to WAL needs a moment alone with the file; when processes
+  // start together it can report busy without waiting, so retry briefly.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    auto wal = db.Execute("PRAGMA journal_mode = WAL");
+    if (wal) break;
+    if (wal.error().code != ERROR_TIMEOUT || std::chrono::steady_clock::now() > deadline) return wal;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (auto set = db.Execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"); !set) return set;
+  if (*version < kRegistrySchemaVersion) return CreateTables(db);
+  return {};
+}
+
+}  // namespace platform
