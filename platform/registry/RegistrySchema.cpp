@@ -47,34 +47,32 @@ Result<std::int64_t> QueryInt(Database& db, const char* sql) {
   return *row ? run.Int(0) : 0;
 }
 
+Error ForeignDatabase(const Database& db) {
+  return MakeError(ERROR_BADDB, "the registry database " + db.path().string() +
+                                    " holds tables of some other program; it is left as it is");
+}
+
 Result<void> CreateTables(Database& db) {
   if (auto begun = db.Execute("BEGIN IMMEDIATE"); !begun) return begun;
   // Another process may have created them while this one waited.
   auto version = QueryInt(db, "PRAGMA user_version");
-  if (version && *version == 0) {
-    auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
-    if (!objects) {
-      version = objects.error();
-    } else if (*objects != 0) {
-      (void)db.Execute("ROLLBACK");
-      return MakeError(ERROR_BADDB, "the registry database " + db.path().string() +
-                                        " holds tables of some other program; it is left as it is");
-    }
-  }
-  if (!version) {
+  auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+  if (!version || !objects || *version != 0) {
     (void)db.Execute("ROLLBACK");
-    return version.error();
+    if (!version) return version.error();
+    if (!objects) return objects.error();
+    return {};
   }
-  if (*version == 0) {
-    const std::string roots =
-        "INSERT INTO reg_keys(id, parent, name, folded, written) VALUES"
-        "(1, NULL, x'', x'', 0), (2, NULL, x'', x'', 0), (3, NULL, x'', x'', 0);"
-        "PRAGMA user_version = " + std::to_string(kRegistrySchemaVersion) + ";";
-    if (auto made = db.Execute(kCreateSchema); !made) {
-      (void)db.Execute("ROLLBACK");
-      return made;
-    }
-    if (auto made = db.Execute(roots.c_str()); !made) {
+  if (*objects != 0) {
+    (void)db.Execute("ROLLBACK");
+    return ForeignDatabase(db);
+  }
+  const std::string roots =
+      "INSERT INTO reg_keys(id, parent, name, folded, written) VALUES"
+      "(1, NULL, x'', x'', 0), (2, NULL, x'', x'', 0), (3, NULL, x'', x'', 0);"
+      "PRAGMA user_version = " + std::to_string(kRegistrySchemaVersion) + ";";
+  for (const char* sql : {kCreateSchema, roots.c_str()}) {
+    if (auto made = db.Execute(sql); !made) {
       (void)db.Execute("ROLLBACK");
       return made;
     }
@@ -94,6 +92,13 @@ Result<void> PrepareRegistryDatabase(Database& db) {
     return MakeError(ERROR_BADDB, "the registry database " + db.path().string() + " has layout version " +
                                       std::to_string(*version) + ", newer than this program's " +
                                       std::to_string(kRegistrySchemaVersion) + "; it is left as it is");
+  }
+  if (*version == 0) {
+    // Nothing may be written to a file that holds some other program's data,
+    // not even the switch to WAL.
+    auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+    if (!objects) return objects.error();
+    if (*objects != 0) return ForeignDatabase(db);
   }
   // Switching to WAL needs a moment alone with the file; when processes
   // start together it can report busy without waiting, so retry briefly.

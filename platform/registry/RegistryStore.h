@@ -9,11 +9,10 @@
 #include <memory>
 #include <mutex>
 
+#include "registry/RegistrySession.h"
 #include "registry/RegistrySql.h"
 
 namespace platform {
-
-class RegistrySession;
 
 class RegistryStore {
  public:

@@ -64,8 +64,10 @@ Result<void> Database::Execute(const char* sql) {
 Error Database::Failure(int rc, std::string_view doing) const {
   std::string message = "the registry database " + path_.string();
   switch (rc & 0xff) {
-    case SQLITE_NOTADB: message += " is not a registry database (the file is damaged or of another kind)"; break;
-    case SQLITE_CORRUPT: message += " is damaged"; break;
+    case SQLITE_NOTADB:
+      message += " is not a registry database (the file is damaged or of another kind); it is left as it is";
+      break;
+    case SQLITE_CORRUPT: message += " is damaged; it is left as it is"; break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: message += " stayed busy in another process"; break;
     default: message += " failed"; break;
