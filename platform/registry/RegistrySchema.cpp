@@ -38,13 +38,22 @@ CREATE TABLE reg_values(
 CREATE INDEX reg_values_by_key ON reg_values(key);
 )sql";
 
-Result<std::int64_t> QueryInt(Database& db, const char* sql) {
-  auto statement = Statement::Prepare(db, sql);
+struct FileState {
+  std::int64_t version = 0;
+  std::int64_t objects = 0;  // tables, indexes and the like, of anyone
+};
+
+// Both read in one statement, so from one snapshot: read apart, another
+// process could create the registry in between and make it look foreign.
+Result<FileState> ReadFileState(Database& db) {
+  auto statement = Statement::Prepare(
+      db, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)");
   if (!statement) return statement.error();
   StatementRun run(*statement);
   auto row = run.Step();
   if (!row) return row.error();
-  return *row ? run.Int(0) : 0;
+  if (!*row) return FileState{};
+  return FileState{run.Int(0), run.Int(1)};
 }
 
 Error ForeignDatabase(const Database& db) {
@@ -55,16 +64,11 @@ Error ForeignDatabase(const Database& db) {
 Result<void> CreateTables(Database& db) {
   if (auto begun = db.Execute("BEGIN IMMEDIATE"); !begun) return begun;
   // Another process may have created them while this one waited.
-  auto version = QueryInt(db, "PRAGMA user_version");
-  auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
-  if (!version || !objects || *version != 0) {
+  auto state = ReadFileState(db);
+  if (!state || state->version != 0 || state->objects != 0) {
     (void)db.Execute("ROLLBACK");
-    if (!version) return version.error();
-    if (!objects) return objects.error();
-    return {};
-  }
-  if (*objects != 0) {
-    (void)db.Execute("ROLLBACK");
+    if (!state) return state.error();
+    if (state->version != 0) return {};
     return ForeignDatabase(db);
   }
   const std::string roots =
@@ -86,20 +90,16 @@ Result<void> PrepareRegistryDatabase(Database& db) {
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   // Reading the version first reads the header, so a damaged file or one of
   // another kind is reported before any pragma could try to write to it.
-  auto version = QueryInt(db, "PRAGMA user_version");
-  if (!version) return version.error();
-  if (*version > kRegistrySchemaVersion) {
+  auto state = ReadFileState(db);
+  if (!state) return state.error();
+  if (state->version > kRegistrySchemaVersion) {
     return MakeError(ERROR_BADDB, "the registry database " + db.path().string() + " has layout version " +
-                                      std::to_string(*version) + ", newer than this program's " +
+                                      std::to_string(state->version) + ", newer than this program's " +
                                       std::to_string(kRegistrySchemaVersion) + "; it is left as it is");
   }
-  if (*version == 0) {
-    // Nothing may be written to a file that holds some other program's data,
-    // not even the switch to WAL.
-    auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
-    if (!objects) return objects.error();
-    if (*objects != 0) return ForeignDatabase(db);
-  }
+  // Nothing may be written to a file that holds some other program's data,
+  // not even the switch to WAL.
+  if (state->version == 0 && state->objects != 0) return ForeignDatabase(db);
   // Switching to WAL needs a moment alone with the file; when processes
   // start together it can report busy without waiting, so retry briefly.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
@@ -110,7 +110,7 @@ Result<void> PrepareRegistryDatabase(Database& db) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (auto set = db.Execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"); !set) return set;
-  if (*version < kRegistrySchemaVersion) return CreateTables(db);
+  if (state->version < kRegistrySchemaVersion) return CreateTables(db);
   return {};
 }
 
