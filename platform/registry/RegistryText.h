@@ -65,6 +65,11 @@ std::string FormatValueLine(const TextValue& value);
 // The whole document, signature first, a blank line before each key.
 std::string FormatRegistryText(const RegistryDocument& document);
 
+// The data of a dword and of a binary value on their own, for tools that take
+// one value: "42" or "0x2A"; "0a ff 3c" or "0aff3c".
+Result<std::uint32_t> ParseDwordText(std::string_view text);
+Result<std::vector<std::uint8_t>> ParseHexText(std::string_view text);
+
 // Reads a document. The first problem is an ERROR_INVALID_DATA whose message
 // starts with "line N: ".
 Result<RegistryDocument> ParseRegistryText(std::string_view text);

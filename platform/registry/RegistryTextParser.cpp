@@ -273,6 +273,15 @@ Result<TextKey> ParseHeader(std::string_view line) {
 
 }  // namespace
 
+Result<std::uint32_t> ParseDwordText(std::string_view text) {
+  LineReader reader(text);
+  auto number = reader.Number();
+  if (number && !reader.AtEnd()) return Problem("unexpected text after the number");
+  return number;
+}
+
+Result<std::vector<std::uint8_t>> ParseHexText(std::string_view text) { return LineReader(text).HexBytes(); }
+
 Result<RegistryDocument> ParseRegistryText(std::string_view text) {
   RegistryDocument document;
   bool signatureSeen = false;
