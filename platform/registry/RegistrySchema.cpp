@@ -34,6 +34,7 @@ CREATE TABLE reg_values(
   folded BLOB NOT NULL,
   type INTEGER NOT NULL,
   data BLOB NOT NULL,
+  written INTEGER NOT NULL,
   UNIQUE(key, folded));
 CREATE INDEX reg_values_by_key ON reg_values(key);
 )sql";

@@ -31,35 +31,78 @@ std::uint64_t CurrentFileTime() {
          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
 }
 
+std::optional<std::uint64_t> RegistrySession::CacheVersion() {
+  if (!connection_->changes || connection_->writing) return std::nullopt;
+  // Inside a transaction the database answers from the snapshot it took at
+  // its start; only a version read before that start describes it.
+  if (connection_->db.InTransaction()) return snapshotVersion_;
+  const std::uint64_t version = connection_->changes->Load();
+  if (!ChangeCounter::IsStable(version)) return std::nullopt;
+  connection_->cache.Sync(version);
+  return version;
+}
+
+bool RegistrySession::StillAt(std::optional<std::uint64_t> version) const {
+  return version && connection_->changes->Load() == *version;
+}
+
 Result<std::optional<KeyId>> RegistrySession::FindChild(KeyId parent, std::u16string_view name) {
-  auto statement = cache_->Get(Sql::FindChild);
-  if (!statement) return statement.error();
   const std::u16string folded = FoldCase(name);
+  const auto version = CacheVersion();
+  if (version) {
+    if (const auto known = connection_->cache.Child(parent, folded)) {
+      return *known != 0 ? std::optional<KeyId>(*known) : std::optional<KeyId>();
+    }
+  }
+  auto statement = connection_->statements.Get(Sql::FindChild);
+  if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, parent).Bind(2, std::u16string_view(folded));
   auto row = run.Step();
   if (!row) return row.error();
-  return *row ? std::optional<KeyId>(run.Int(0)) : std::optional<KeyId>();
+  const KeyId child = *row ? run.Int(0) : 0;
+  if (StillAt(version)) connection_->cache.PutChild(parent, folded, child);
+  return child != 0 ? std::optional<KeyId>(child) : std::optional<KeyId>();
 }
 
 Result<void> RegistrySession::RequireKey(KeyId key) {
-  auto statement = cache_->Get(Sql::KeyExists);
+  const auto version = CacheVersion();
+  if (version && connection_->cache.KnownToExist(key)) return {};
+  if (version && connection_->cache.KnownDeleted(key)) return KeyDeleted();
+  auto statement = connection_->statements.Get(Sql::KeyExists);
   if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key);
   auto row = run.Step();
   if (!row) return row.error();
+  if (StillAt(version)) connection_->cache.PutExists(key, *row);
   if (!*row) return KeyDeleted();
   return {};
 }
 
+std::optional<Result<KeyId>> RegistrySession::WalkCached(KeyId base, std::span<const std::u16string_view> parts) {
+  const auto version = CacheVersion();
+  if (!version) return std::nullopt;
+  const ReadCache& cache = connection_->cache;
+  if (cache.KnownDeleted(base)) return Result<KeyId>(KeyDeleted());
+  if (!cache.KnownToExist(base)) return std::nullopt;
+  KeyId current = base;
+  for (std::u16string_view part : parts) {
+    const auto child = cache.Child(current, FoldCase(part));
+    if (!child) return std::nullopt;
+    if (*child == 0) return Result<KeyId>(NoSuchKey(part));
+    current = *child;
+  }
+  return Result<KeyId>(current);
+}
+
 Result<void> RegistrySession::Touch(KeyId key) {
-  auto statement = cache_->Get(Sql::TouchKey);
+  auto statement = connection_->statements.Get(Sql::TouchKey);
   if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key).Bind(2, static_cast<std::int64_t>(CurrentFileTime()));
   if (auto done = run.Run(); !done) return done;
-  if (cache_->database().Changes() == 0) return KeyDeleted();
+  if (connection_->db.Changes() == 0) return KeyDeleted();
   return {};
 }
 
@@ -85,20 +128,32 @@ Result<KeyId> RegistrySession::Walk(KeyId base, std::span<const std::u16string_v
 }
 
 Result<KeyId> RegistrySession::OpenKey(KeyId base, std::span<const std::u16string_view> parts) {
-  return Walk(base, parts);
+  if (auto cached = WalkCached(base, parts)) return std::move(*cached);
+  if (parts.size() < 2 || connection_->db.InTransaction()) return Walk(base, parts);
+  // Every statement outside a transaction takes and drops the shared file
+  // locks on its own; one read transaction for the whole walk locks once.
+  const auto version = CacheVersion();
+  auto snapshot = BeginRead();
+  if (!snapshot) return snapshot.error();
+  snapshotVersion_ = version;
+  auto found = Walk(base, parts);
+  snapshotVersion_.reset();
+  if (!found) return found;
+  if (auto done = snapshot->Commit(); !done) return done.error();
+  return found;
 }
 
 Result<CreatedKey> RegistrySession::CreateKey(KeyId base, std::span<const std::u16string_view> parts,
                                               std::u16string_view cls) {
   // Most calls open keys that exist; they need no write lock.
-  auto found = Walk(base, parts);
+  auto found = OpenKey(base, parts);
   if (found) return CreatedKey{*found, false};
   if (found.error().code != ERROR_FILE_NOT_FOUND) return found.error();
 
   auto transaction = BeginWrite();
   if (!transaction) return transaction.error();
   if (auto exists = RequireKey(base); !exists) return exists.error();
-  auto insert = cache_->Get(Sql::InsertKey);
+  auto insert = connection_->statements.Get(Sql::InsertKey);
   if (!insert) return insert.error();
   const auto now = static_cast<std::int64_t>(CurrentFileTime());
   CreatedKey result{base, false};
@@ -114,7 +169,7 @@ Result<CreatedKey> RegistrySession::CreateKey(KeyId base, std::span<const std::u
     StatementRun run(**insert);
     run.Bind(1, result.id).Bind(2, parts[i]).Bind(3, std::u16string_view(folded)).Bind(4, keyClass).Bind(5, now);
     if (auto done = run.Run(); !done) return done.error();
-    result = {sqlite3_last_insert_rowid(cache_->database().get()), true};
+    result = {sqlite3_last_insert_rowid(connection_->db.get()), true};
   }
   if (auto committed = transaction->Commit(); !committed) return committed.error();
   return result;
@@ -127,7 +182,7 @@ Result<void> RegistrySession::DeleteKey(KeyId base, std::span<const std::u16stri
   if (!target) return target.error();
   if (IsRoot(*target)) return MakeError(ERROR_ACCESS_DENIED, "a root key cannot be deleted");
   for (Sql which : {Sql::DeleteTreeValues, Sql::DeleteTreeKeys}) {
-    auto statement = cache_->Get(which);
+    auto statement = connection_->statements.Get(which);
     if (!statement) return statement.error();
     StatementRun run(**statement);
     run.Bind(1, *target);
@@ -137,40 +192,65 @@ Result<void> RegistrySession::DeleteKey(KeyId base, std::span<const std::u16stri
 }
 
 Result<StoredValue> RegistrySession::QueryValue(KeyId key, std::u16string_view name) {
-  auto statement = cache_->Get(Sql::QueryValue);
-  if (!statement) return statement.error();
   const std::u16string folded = FoldCase(name);
+  const auto version = CacheVersion();
+  ReadCache& cache = connection_->cache;
+  if (version) {
+    if (cache.KnownDeleted(key)) return KeyDeleted();
+    if (const ReadCache::CachedValue* known = cache.Value(key, folded)) {
+      if (!known->has_value()) return NoSuchValue(name);
+      return **known;
+    }
+  }
+  auto statement = connection_->statements.Get(Sql::QueryValue);
+  if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key).Bind(2, std::u16string_view(folded));
   auto row = run.Step();
   if (!row) return row.error();
-  if (!*row) return KeyDeleted();
-  if (run.IsNull(0)) return NoSuchValue(name);
+  const bool keep = StillAt(version);
+  if (!*row) {
+    if (keep) cache.PutExists(key, false);
+    return KeyDeleted();
+  }
+  if (run.IsNull(0)) {
+    if (keep) cache.PutValue(key, folded, std::nullopt);
+    return NoSuchValue(name);
+  }
   const auto bytes = run.Bytes(1);
-  return StoredValue{static_cast<DWORD>(run.Int(0)), std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+  StoredValue value{static_cast<DWORD>(run.Int(0)), std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+  if (keep) cache.PutValue(key, folded, value);
+  return value;
 }
 
 Result<void> RegistrySession::SetValue(KeyId key, std::u16string_view name, DWORD type,
                                        std::span<const std::uint8_t> data) {
   auto transaction = BeginWrite();
   if (!transaction) return transaction.error();
-  if (auto touched = Touch(key); !touched) return touched;
-  auto statement = cache_->Get(Sql::UpsertValue);
+  if (auto exists = RequireKey(key); !exists) return exists;
+  auto statement = connection_->statements.Get(Sql::UpsertValue);
   if (!statement) return statement.error();
   const std::u16string folded = FoldCase(name);
   {
     StatementRun run(**statement);
     run.Bind(1, key).Bind(2, name).Bind(3, std::u16string_view(folded)).Bind(4, std::int64_t{type}).Bind(5, data);
+    run.Bind(6, static_cast<std::int64_t>(CurrentFileTime()));
     if (auto done = run.Run(); !done) return done;
   }
-  return transaction->Commit();
+  if (auto committed = transaction->Commit(); !committed) return committed;
+  // This process knows what it wrote: when nothing else was written since
+  // the cache's version, the cache carries on with the new value in it.
+  if (const auto version = transaction->SoleWriteVersion(); version && connection_->cache.Carry(*version)) {
+    connection_->cache.PutValue(key, folded, StoredValue{type, std::vector<std::uint8_t>(data.begin(), data.end())});
+  }
+  return {};
 }
 
 Result<void> RegistrySession::DeleteValue(KeyId key, std::u16string_view name) {
   auto transaction = BeginWrite();
   if (!transaction) return transaction.error();
   if (auto touched = Touch(key); !touched) return touched;
-  auto statement = cache_->Get(Sql::DeleteValue);
+  auto statement = connection_->statements.Get(Sql::DeleteValue);
   if (!statement) return statement.error();
   const std::u16string folded = FoldCase(name);
   {
@@ -178,12 +258,16 @@ Result<void> RegistrySession::DeleteValue(KeyId key, std::u16string_view name) {
     run.Bind(1, key).Bind(2, std::u16string_view(folded));
     if (auto done = run.Run(); !done) return done;
   }
-  if (cache_->database().Changes() == 0) return NoSuchValue(name);
-  return transaction->Commit();
+  if (connection_->db.Changes() == 0) return NoSuchValue(name);
+  if (auto committed = transaction->Commit(); !committed) return committed;
+  if (const auto version = transaction->SoleWriteVersion(); version && connection_->cache.Carry(*version)) {
+    connection_->cache.PutValue(key, folded, std::nullopt);
+  }
+  return {};
 }
 
 Result<std::optional<SubKeyEntry>> RegistrySession::SubKeyAt(KeyId key, DWORD index) {
-  auto statement = cache_->Get(Sql::SubKeyAt);
+  auto statement = connection_->statements.Get(Sql::SubKeyAt);
   if (!statement) return statement.error();
   {
     StatementRun run(**statement);
@@ -200,7 +284,7 @@ Result<std::optional<SubKeyEntry>> RegistrySession::SubKeyAt(KeyId key, DWORD in
 }
 
 Result<std::optional<NamedValue>> RegistrySession::ValueAt(KeyId key, DWORD index) {
-  auto statement = cache_->Get(Sql::ValueAt);
+  auto statement = connection_->statements.Get(Sql::ValueAt);
   if (!statement) return statement.error();
   {
     StatementRun run(**statement);
@@ -218,7 +302,7 @@ Result<std::optional<NamedValue>> RegistrySession::ValueAt(KeyId key, DWORD inde
 }
 
 Result<KeyInfo> RegistrySession::Info(KeyId key) {
-  auto statement = cache_->Get(Sql::KeyInfo);
+  auto statement = connection_->statements.Get(Sql::KeyInfo);
   if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key);
@@ -239,7 +323,7 @@ Result<KeyInfo> RegistrySession::Info(KeyId key) {
 
 Result<std::vector<SubKeyEntry>> RegistrySession::SubKeys(KeyId key) {
   if (auto exists = RequireKey(key); !exists) return exists.error();
-  auto statement = cache_->Get(Sql::SubKeys);
+  auto statement = connection_->statements.Get(Sql::SubKeys);
   if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key);
@@ -255,7 +339,7 @@ Result<std::vector<SubKeyEntry>> RegistrySession::SubKeys(KeyId key) {
 
 Result<std::vector<NamedValue>> RegistrySession::Values(KeyId key) {
   if (auto exists = RequireKey(key); !exists) return exists.error();
-  auto statement = cache_->Get(Sql::Values);
+  auto statement = connection_->statements.Get(Sql::Values);
   if (!statement) return statement.error();
   StatementRun run(**statement);
   run.Bind(1, key);

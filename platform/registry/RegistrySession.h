@@ -5,6 +5,10 @@
 // Keys are named by id. An operation on a key id that no longer exists is
 // ERROR_KEY_DELETED. Every write runs in its own transaction unless the
 // caller has begun one (BeginWrite), in which case it joins it.
+//
+// Opening keys and reading single values go through the process's read
+// cache while the device's change counter allows (see ChangeCounter.h), so
+// the common read takes no database lock at all.
 
 #include <cstdint>
 #include <mutex>
@@ -14,56 +18,24 @@
 #include <string_view>
 #include <vector>
 
+#include "registry/RegistryConnection.h"
+#include "registry/RegistryRecords.h"
 #include "registry/RegistrySchema.h"
 #include "registry/Transaction.h"
 
 namespace platform {
 
-struct StoredValue {
-  DWORD type = 0;
-  std::vector<std::uint8_t> data;
-};
-
-struct NamedValue {
-  std::u16string name;
-  DWORD type = 0;
-  std::vector<std::uint8_t> data;
-};
-
-struct SubKeyEntry {
-  KeyId id = 0;
-  std::u16string name;
-  std::u16string cls;
-  std::uint64_t written = 0;  // FILETIME ticks: 100 ns since 1601
-};
-
-struct KeyInfo {
-  std::u16string cls;
-  std::uint64_t written = 0;
-  DWORD subKeys = 0;
-  DWORD maxSubKeyLen = 0;  // characters
-  DWORD maxClassLen = 0;   // characters
-  DWORD values = 0;
-  DWORD maxValueNameLen = 0;  // characters
-  DWORD maxValueLen = 0;      // bytes
-};
-
-struct CreatedKey {
-  KeyId id = 0;
-  bool created = false;  // the last part was new
-};
-
 class RegistrySession {
  public:
-  RegistrySession(std::unique_lock<std::mutex> lock, StatementCache& cache, std::uint64_t generation)
-      : lock_(std::move(lock)), cache_(&cache), generation_(generation) {}
+  RegistrySession(std::unique_lock<std::mutex> lock, RegistryConnection& connection, std::uint64_t generation)
+      : lock_(std::move(lock)), connection_(&connection), generation_(generation) {}
 
   // The device root generation the open database belongs to.
   std::uint64_t Generation() const { return generation_; }
 
   // A transaction that later operations join; see Transaction.
-  Result<Transaction> BeginWrite() { return Transaction::Begin(*cache_, Transaction::Mode::Write); }
-  Result<Transaction> BeginRead() { return Transaction::Begin(*cache_, Transaction::Mode::Read); }
+  Result<Transaction> BeginWrite() { return Transaction::Begin(*connection_, Transaction::Mode::Write); }
+  Result<Transaction> BeginRead() { return Transaction::Begin(*connection_, Transaction::Mode::Read); }
 
   // The key at parts below base; ERROR_FILE_NOT_FOUND when a part is missing.
   Result<KeyId> OpenKey(KeyId base, std::span<const std::u16string_view> parts);
@@ -88,11 +60,21 @@ class RegistrySession {
   Result<std::optional<KeyId>> FindChild(KeyId parent, std::u16string_view name);
   Result<void> RequireKey(KeyId key);
   Result<KeyId> Walk(KeyId base, std::span<const std::u16string_view> parts);
+  // The walk answered from the cache alone, or nullopt when it needs the database.
+  std::optional<Result<KeyId>> WalkCached(KeyId base, std::span<const std::u16string_view> parts);
+  // The counter value the cache holds for this read, or nullopt when the
+  // cache must not be used now.
+  std::optional<std::uint64_t> CacheVersion();
+  // Whether a database read made after CacheVersion() returned version may
+  // be kept under that version.
+  bool StillAt(std::optional<std::uint64_t> version) const;
   // Stamps the key's last-write time; ERROR_KEY_DELETED when it is gone.
   Result<void> Touch(KeyId key);
 
   std::unique_lock<std::mutex> lock_;
-  StatementCache* cache_;
+  RegistryConnection* connection_;
+  // The counter value read just before OpenKey began its read transaction.
+  std::optional<std::uint64_t> snapshotVersion_;
   std::uint64_t generation_;
 };
 

@@ -4,7 +4,9 @@ namespace platform {
 namespace {
 
 // Subkeys and values are listed by id, which grows with every insert, so
-// enumeration follows creation order. The tree below a key is collected
+// enumeration follows creation order. A key's last-write time is the latest
+// of its own (set when it is made or loses a value) and its values' (set
+// when they are written), so setting a value writes only the value's row. The tree below a key is collected
 // with a recursive query, so deleting a deep tree needs no recursion here.
 constexpr std::array<const char*, static_cast<std::size_t>(Sql::Count)> kSqlText = {
     "BEGIN IMMEDIATE",
@@ -23,12 +25,13 @@ constexpr std::array<const char*, static_cast<std::size_t>(Sql::Count)> kSqlText
     "DELETE FROM reg_keys WHERE id IN doomed",
     "SELECT v.type, v.data FROM reg_keys k LEFT JOIN reg_values v ON v.key = k.id AND v.folded = ?2 "
     "WHERE k.id = ?1",
-    "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "INSERT INTO reg_values(key, name, folded, type, data, written) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+    "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data, written = excluded.written",
     "DELETE FROM reg_values WHERE key = ?1 AND folded = ?2",
-    "SELECT name, class, written FROM reg_keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+    "SELECT k.name, k.class, max(k.written, ifnull((SELECT max(v.written) FROM reg_values v WHERE v.key = k.id), 0)) "
+    "FROM reg_keys k WHERE k.parent = ?1 ORDER BY k.id LIMIT 1 OFFSET ?2",
     "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
-    "SELECT k.class, k.written, "
+    "SELECT k.class, max(k.written, ifnull((SELECT max(v.written) FROM reg_values v WHERE v.key = k.id), 0)), "
     "(SELECT count(*) FROM reg_keys c WHERE c.parent = k.id), "
     "(SELECT ifnull(max(length(c.name)), 0) FROM reg_keys c WHERE c.parent = k.id), "
     "(SELECT ifnull(max(length(c.class)), 0) FROM reg_keys c WHERE c.parent = k.id), "

@@ -16,28 +16,28 @@ RegistryStore& RegistryStore::Instance() {
 Result<RegistrySession> RegistryStore::Open() {
   std::unique_lock lock(mutex_);
   const auto root = DeviceRoot::Current();
-  if (!db_ || generation_ != root->Generation()) {
-    if (auto opened = Reopen(root->RegistryFile(), root->Generation()); !opened) return opened.error();
+  if (!connection_ || generation_ != root->Generation()) {
+    if (auto opened = Reopen(*root); !opened) return opened.error();
   }
-  return RegistrySession(std::move(lock), *cache_, generation_);
+  return RegistrySession(std::move(lock), *connection_, generation_);
 }
 
-Result<void> RegistryStore::Reopen(const std::filesystem::path& file, std::uint64_t generation) {
-  cache_.reset();
-  db_.reset();
-  auto db = Database::Open(file);
+Result<void> RegistryStore::Reopen(const DeviceRoot& root) {
+  connection_.reset();
+  auto db = Database::Open(root.RegistryFile());
   if (!db) return db.error();
   if (auto prepared = PrepareRegistryDatabase(*db); !prepared) return prepared;
-  db_ = std::make_unique<Database>(std::move(db.value()));
-  cache_ = std::make_unique<StatementCache>(*db_);
-  generation_ = generation;
+  // Without the counter every read goes to the database: slower, still right.
+  auto counter = ChangeCounter::Open(root.RunDir() / "registry-changes");
+  connection_ = std::make_unique<RegistryConnection>(
+      std::move(db.value()), counter ? std::optional<ChangeCounter>(std::move(counter.value())) : std::nullopt);
+  generation_ = root.Generation();
   return {};
 }
 
 void RegistryStore::Close() {
   std::lock_guard lock(mutex_);
-  cache_.reset();
-  db_.reset();
+  connection_.reset();
 }
 
 }  // namespace platform

@@ -10,9 +10,11 @@
 #include <mutex>
 
 #include "registry/RegistrySession.h"
-#include "registry/RegistrySql.h"
+#include "registry/RegistryConnection.h"
 
 namespace platform {
+
+class DeviceRoot;
 
 class RegistryStore {
  public:
@@ -29,13 +31,10 @@ class RegistryStore {
  private:
   friend class RegistrySession;
   RegistryStore() = default;
-  Result<void> Reopen(const std::filesystem::path& file, std::uint64_t generation);
+  Result<void> Reopen(const DeviceRoot& root);
 
   std::mutex mutex_;
-  // The cache points into the database, so both live on the heap and the
-  // cache is dropped first.
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<StatementCache> cache_;
+  std::unique_ptr<RegistryConnection> connection_;
   std::uint64_t generation_ = 0;
 };
 

@@ -1,16 +1,20 @@
-// One worker process of the registry stress test: it writes its own values,
-// overwrites and reads a value all workers share, keeps a counter of its own
-// and creates and deletes a key the others use, as fast as it can. It exits
-// with 0 when every call answered as it should and every read was whole.
+// Another process of the device, for the registry tests (the device root
+// comes from $VOLTORA_ROOT, as for every program of the device):
 //
-// Usage: registry_stress_worker WORKER ROUNDS (the device root comes from
-// $VOLTORA_ROOT, as for every program of the device).
+//   registry_test_helper stress WORKER ROUNDS
+//     One worker of the stress test: it writes its own values, overwrites and
+//     reads a value all workers share, keeps a counter of its own and creates
+//     and deletes a key the others use, as fast as it can. It exits with 0
+//     when every call answered as it should and every read was whole.
+//   registry_test_helper set-dword KEY NAME NUMBER   (KEY below HKCU)
+//   registry_test_helper delete-key KEY              (KEY below HKCU)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/WideText.h"
 #include "registry/tests/StressPattern.h"
 
 namespace {
@@ -101,15 +105,31 @@ void Round(int worker, int round) {
   RegCloseKey(key);
 }
 
+std::u16string Wide(const char* text) { return platform::Utf8ToUtf16(text); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: registry_stress_worker WORKER ROUNDS\n");
-    return 2;
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "stress" && argc == 4) {
+    const int worker = std::atoi(argv[2]);
+    const int rounds = std::atoi(argv[3]);
+    for (int round = 0; round < rounds && failures < 20; ++round) Round(worker, round);
+    return failures == 0 ? 0 : 1;
   }
-  const int worker = std::atoi(argv[1]);
-  const int rounds = std::atoi(argv[2]);
-  for (int round = 0; round < rounds && failures < 20; ++round) Round(worker, round);
-  return failures == 0 ? 0 : 1;
+  if (command == "set-dword" && argc == 5) {
+    HKEY key = nullptr;
+    const DWORD number = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 0));
+    LONG rc = RegCreateKeyEx(HKEY_CURRENT_USER, Wide(argv[2]).c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    if (rc == ERROR_SUCCESS) {
+      rc = RegSetValueEx(key, Wide(argv[3]).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+      RegCloseKey(key);
+    }
+    return rc == ERROR_SUCCESS ? 0 : 1;
+  }
+  if (command == "delete-key" && argc == 3) {
+    return RegDeleteKey(HKEY_CURRENT_USER, Wide(argv[2]).c_str()) == ERROR_SUCCESS ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: registry_test_helper stress WORKER ROUNDS | set-dword KEY NAME NUMBER | delete-key KEY\n");
+  return 2;
 }
