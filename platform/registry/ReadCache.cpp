@@ -34,7 +34,11 @@ std::optional<KeyId> ReadCache::Child(KeyId parent, const std::u16string& folded
 void ReadCache::PutChild(KeyId parent, const std::u16string& folded, KeyId child) {
   MakeRoom();
   keys_[parent].children[folded] = child;
-  if (child != 0) keys_[child].exists = true;
+  // A child found proves both keys exist; none found says nothing of the parent.
+  if (child != 0) {
+    keys_[parent].existence = Existence::Exists;
+    keys_[child].existence = Existence::Exists;
+  }
   ++entries_;
 }
 
@@ -53,24 +57,24 @@ void ReadCache::PutValue(KeyId key, const std::u16string& folded, CachedValue va
   }
   MakeRoom();
   Key& entry = keys_[key];
-  entry.exists = true;
+  entry.existence = Existence::Exists;
   entry.values[folded] = std::move(value);
   ++entries_;
 }
 
 bool ReadCache::KnownToExist(KeyId key) const {
   const auto found = keys_.find(key);
-  return found != keys_.end() && found->second.exists;
+  return found != keys_.end() && found->second.existence == Existence::Exists;
 }
 
 bool ReadCache::KnownDeleted(KeyId key) const {
   const auto found = keys_.find(key);
-  return found != keys_.end() && !found->second.exists;
+  return found != keys_.end() && found->second.existence == Existence::Deleted;
 }
 
 void ReadCache::PutExists(KeyId key, bool exists) {
   MakeRoom();
-  keys_[key].exists = exists;
+  keys_[key].existence = exists ? Existence::Exists : Existence::Deleted;
   ++entries_;
 }
 

@@ -38,8 +38,9 @@ class ReadCache {
   void PutExists(KeyId key, bool exists);
 
  private:
+  enum class Existence { Unknown, Exists, Deleted };
   struct Key {
-    bool exists = true;
+    Existence existence = Existence::Unknown;
     std::unordered_map<std::u16string, KeyId> children;
     std::unordered_map<std::u16string, CachedValue> values;
   };

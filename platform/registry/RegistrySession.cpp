@@ -66,6 +66,7 @@ Result<std::optional<KeyId>> RegistrySession::FindChild(KeyId parent, std::u16st
 }
 
 Result<void> RegistrySession::RequireKey(KeyId key) {
+  if (IsRoot(key)) return {};  // made with the database, never deleted
   const auto version = CacheVersion();
   if (version && connection_->cache.KnownToExist(key)) return {};
   if (version && connection_->cache.KnownDeleted(key)) return KeyDeleted();
@@ -85,7 +86,7 @@ std::optional<Result<KeyId>> RegistrySession::WalkCached(KeyId base, std::span<c
   if (!version) return std::nullopt;
   const ReadCache& cache = connection_->cache;
   if (cache.KnownDeleted(base)) return Result<KeyId>(KeyDeleted());
-  if (!cache.KnownToExist(base)) return std::nullopt;
+  if (!IsRoot(base) && !cache.KnownToExist(base)) return std::nullopt;
   KeyId current = base;
   for (std::u16string_view part : parts) {
     const auto child = cache.Child(current, FoldCase(part));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,38 +185,63 @@ TEST(RegistryKeys, DeleteRemovesTheWholeTreeAndOnlyIt) {
 }
 
 TEST(RegistryKeys, HandlesOfDeletedKeysAnswerKeyDeleted) {
-  ScopedDeviceRoot root;
-  Key parent;
-  ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Parent", parent), ERROR_SUCCESS);
-  Key child;
-  ASSERT_EQ(Create(parent.get(), u"Child", child), ERROR_SUCCESS);
-  Key grandchild;
-  ASSERT_EQ(Create(child.get(), u"Grandchild", grandchild), ERROR_SUCCESS);
-  ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, u"Software\\Parent\\Child"), ERROR_SUCCESS);
-  // The id of a deleted key must not come back as some other key.
-  Key newcomer;
-  ASSERT_EQ(Create(parent.get(), u"Newcomer", newcomer), ERROR_SUCCESS);
+  // Each call is tried first thing after the deletion, on the deleted key and
+  // on a key below it, so no earlier call can have taught the process.
+  struct StaleCase {
+    const char* call;
+    std::function<LONG(HKEY)> run;
+  };
+  const auto data = Bytes(DWORD{1});
+  const StaleCase cases[] = {
+      {"RegSetValueEx", [&](HKEY k) { return RegSetValueEx(k, u"V", 0, REG_DWORD, data.data(), 4); }},
+      {"RegQueryValueEx",
+       [](HKEY k) {
+         DWORD size = 0;
+         return RegQueryValueEx(k, u"V", nullptr, nullptr, nullptr, &size);
+       }},
+      {"RegDeleteValue", [](HKEY k) { return RegDeleteValue(k, u"V"); }},
+      {"RegEnumKeyEx",
+       [](HKEY k) {
+         char16_t name[8];
+         DWORD cch = 8;
+         return RegEnumKeyEx(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr);
+       }},
+      {"RegEnumValue",
+       [](HKEY k) {
+         char16_t name[8];
+         DWORD cch = 8;
+         return RegEnumValue(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr);
+       }},
+      {"RegQueryInfoKey",
+       [](HKEY k) {
+         DWORD count = 0;
+         return RegQueryInfoKey(k, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr);
+       }},
+      {"RegCreateKeyEx", [](HKEY k) { Key sub; return Create(k, u"Sub", sub); }},
+      {"RegOpenKeyEx of a subkey", [](HKEY k) { Key sub; return RegOpenKeyEx(k, u"Sub", 0, 0, sub.out()); }},
+      {"RegOpenKeyEx of itself", [](HKEY k) { Key sub; return RegOpenKeyEx(k, u"", 0, 0, sub.out()); }},
+      {"RegDeleteKey", [](HKEY k) { return RegDeleteKey(k, u"Sub"); }},
+  };
+  for (const StaleCase& c : cases) {
+    SCOPED_TRACE(c.call);
+    ScopedDeviceRoot root;
+    Key child;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Parent\\Child", child), ERROR_SUCCESS);
+    Key grandchild;
+    ASSERT_EQ(Create(child.get(), u"Grandchild", grandchild), ERROR_SUCCESS);
+    // Read through the keys first, so this process has them in mind.
+    EXPECT_EQ(RegOpenKeyEx(child.get(), u"Grandchild", 0, 0, Key().out()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, u"Software\\Parent\\Child"), ERROR_SUCCESS);
+    // The id of a deleted key must not come back as some other key.
+    Key newcomer;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Parent\\Newcomer", newcomer), ERROR_SUCCESS);
 
-  for (HKEY stale : {child.get(), grandchild.get()}) {
-    const auto data = Bytes(DWORD{1});
-    DWORD size = 0;
-    char16_t name[8];
-    DWORD cch = 8;
-    Key sub;
-    EXPECT_EQ(RegSetValueEx(stale, u"V", 0, REG_DWORD, data.data(), 4), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegQueryValueEx(stale, u"V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegDeleteValue(stale, u"V"), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegEnumKeyEx(stale, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegEnumValue(stale, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegQueryInfoKey(stale, nullptr, nullptr, nullptr, &size, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr),
-              ERROR_KEY_DELETED);
-    EXPECT_EQ(Create(stale, u"Sub", sub), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegOpenKeyEx(stale, u"", 0, 0, sub.out()), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegDeleteKey(stale, u"Sub"), ERROR_KEY_DELETED);
+    EXPECT_EQ(c.run(child.get()), ERROR_KEY_DELETED);
+    EXPECT_EQ(c.run(grandchild.get()), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(grandchild.get()), ERROR_SUCCESS);
+    *grandchild.out() = nullptr;
   }
-  EXPECT_EQ(RegCloseKey(grandchild.get()), ERROR_SUCCESS);
-  *grandchild.out() = nullptr;
 }
 
 TEST(RegistryKeys, HandleTable) {
