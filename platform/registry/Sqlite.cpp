@@ -156,7 +156,7 @@ std::span<const std::uint8_t> StatementRun::Bytes(int column) const {
 std::u16string StatementRun::Text(int column) const {
   const auto bytes = Bytes(column);
   std::u16string text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
   return text;
 }
 
