@@ -84,8 +84,8 @@ int ParseSetData(RegArgs args, DWORD& type, std::vector<std::uint8_t>& data) {
   if (flag == "--dword") {
     auto number = ParseDwordText(text);
     if (!number) {
-      return RegFail(kExitUsage, "--dword needs a whole number from 0 to 4294967295, or hex such as 0x2A; \"" +
-                                     text + "\" is not one.");
+      return RegFail(kExitUsage, "--dword needs a whole number from 0 to 4294967295, or hex such as 0x2A; \"" + text +
+                                     "\" is not one.");
     }
     type = REG_DWORD;
     data.resize(4);
@@ -98,8 +98,8 @@ int ParseSetData(RegArgs args, DWORD& type, std::vector<std::uint8_t>& data) {
   } else if (flag == "--binary") {
     auto bytes = ParseHexText(text);
     if (!bytes) {
-      return RegFail(kExitUsage, "--binary needs pairs of hex digits, such as \"0a ff 3c\"; \"" + text +
-                                     "\" is not that.");
+      return RegFail(kExitUsage,
+                     "--binary needs pairs of hex digits, such as \"0a ff 3c\"; \"" + text + "\" is not that.");
     }
     type = REG_BINARY;
     data = std::move(bytes.value());
@@ -164,8 +164,8 @@ struct RegAction {
 };
 
 constexpr RegAction kActions[] = {
-    {"query", &Query}, {"set", &Set},   {"delete", &Delete}, {"export", &RegExport},
-    {"import", &RegImport}, {"help", &Help},
+    {"query", &Query},      {"set", &Set},          {"delete", &Delete},
+    {"export", &RegExport}, {"import", &RegImport}, {"help", &Help},
 };
 
 }  // namespace

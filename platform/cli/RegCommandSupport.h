@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "platform/WideText.h"
 #include "cli/RegKeyArgument.h"
 #include "cli/Subcommand.h"
+#include "platform/WideText.h"
 #include "registry/RegistryStore.h"
 
 namespace platform::cli {

@@ -13,9 +13,9 @@ namespace platform::cli {
 
 struct KeyArgument {
   KeyId root = 0;
-  std::u16string path;                  // below the root, as typed
+  std::u16string path;                     // below the root, as typed
   std::vector<std::u16string_view> parts;  // views into path
-  std::string display;                  // the long root name and the path, for messages
+  std::string display;                     // the long root name and the path, for messages
 
   KeyArgument() = default;
   KeyArgument(const KeyArgument&) = delete;

@@ -71,8 +71,7 @@ int RegImport(RegArgs args) {
   if (!text) return RegFail(kExitFailed, "cannot read " + name + ": " + text.error().message + ".");
   auto document = ParseRegistryText(*text);
   if (!document) {
-    return RegFail(kExitFailed,
-                   "cannot import " + name + ": " + document.error().message + ". Nothing was changed.");
+    return RegFail(kExitFailed, "cannot import " + name + ": " + document.error().message + ". Nothing was changed.");
   }
   auto session = RegistryStore::Instance().Open();
   if (!session) return RegFail(kExitFailed, DescribeFailure("import " + name, session.error()));

@@ -40,7 +40,8 @@ LONG ReportRegistryError(const Error& error) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return static_cast<LONG>(error.code);
 }

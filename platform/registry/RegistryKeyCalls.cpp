@@ -57,8 +57,8 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey) {
   return ERROR_SUCCESS;
 }
 
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR cls,
-                  LPDWORD cchClass, FILETIME* lastWrite) {
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR cls, LPDWORD cchClass,
+                  FILETIME* lastWrite) {
   if (name == nullptr || cchName == nullptr || reserved != nullptr) return ERROR_INVALID_PARAMETER;
   if (cls != nullptr && cchClass == nullptr) return ERROR_INVALID_PARAMETER;
   auto resolved = ResolveKey(key);
@@ -81,9 +81,9 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD r
   return ERROR_SUCCESS;
 }
 
-LONG RegQueryInfoKey(HKEY key, LPWSTR cls, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
-                     LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
-                     LPDWORD maxValueLen, LPDWORD cbSecurityDescriptor, PFILETIME lastWrite) {
+LONG RegQueryInfoKey(HKEY key, LPWSTR cls, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys, LPDWORD maxSubKeyLen,
+                     LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
+                     LPDWORD cbSecurityDescriptor, PFILETIME lastWrite) {
   if (reserved != nullptr || (cls != nullptr && cchClass == nullptr)) return ERROR_INVALID_PARAMETER;
   auto resolved = ResolveKey(key);
   if (!resolved) return ReportRegistryError(resolved.error());

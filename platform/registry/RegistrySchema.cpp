@@ -75,7 +75,8 @@ Result<void> CreateTables(Database& db) {
   const std::string roots =
       "INSERT INTO reg_keys(id, parent, name, folded, written) VALUES"
       "(1, NULL, x'', x'', 0), (2, NULL, x'', x'', 0), (3, NULL, x'', x'', 0);"
-      "PRAGMA user_version = " + std::to_string(kRegistrySchemaVersion) + ";";
+      "PRAGMA user_version = " +
+      std::to_string(kRegistrySchemaVersion) + ";";
   for (const char* sql : {kCreateSchema, roots.c_str()}) {
     if (auto made = db.Execute(sql); !made) {
       (void)db.Execute("ROLLBACK");

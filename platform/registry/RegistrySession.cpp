@@ -14,9 +14,8 @@ Error NoSuchKey(std::u16string_view name) {
 }
 
 Error NoSuchValue(std::u16string_view name) {
-  return MakeError(ERROR_FILE_NOT_FOUND,
-                   name.empty() ? std::string("the key has no default value")
-                                : "the key has no value named \"" + Utf16ToUtf8(name) + "\"");
+  return MakeError(ERROR_FILE_NOT_FOUND, name.empty() ? std::string("the key has no default value")
+                                                      : "the key has no value named \"" + Utf16ToUtf8(name) + "\"");
 }
 
 bool IsRoot(KeyId key) { return key == kClassesRootId || key == kCurrentUserId || key == kLocalMachineId; }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "registry/RegistrySession.h"
 #include "registry/RegistryConnection.h"
+#include "registry/RegistrySession.h"
 
 namespace platform {
 

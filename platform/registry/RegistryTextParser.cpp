@@ -110,11 +110,21 @@ class LineReader {
       const char escaped = text_[1];
       text_.remove_prefix(2);
       switch (escaped) {
-        case '\\': out += u'\\'; break;
-        case '"': out += u'"'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
+        case '\\':
+          out += u'\\';
+          break;
+        case '"':
+          out += u'"';
+          break;
+        case 'n':
+          out += u'\n';
+          break;
+        case 'r':
+          out += u'\r';
+          break;
+        case 't':
+          out += u'\t';
+          break;
         case 'u': {
           char16_t unit = 0;
           if (!ReadHex4(text_, unit)) return Problem("\\u must be followed by four hex digits");
@@ -122,7 +132,8 @@ class LineReader {
           text_.remove_prefix(4);
           break;
         }
-        default: return Problem(std::string("unknown escape \\") + escaped + " in a quoted string");
+        default:
+          return Problem(std::string("unknown escape \\") + escaped + " in a quoted string");
       }
     }
   }
@@ -317,8 +328,8 @@ Result<RegistryDocument> ParseRegistryText(std::string_view text) {
     document.keys.back().values.push_back(std::move(value.value()));
   }
   if (!signatureSeen) {
-    return MakeError(ERROR_INVALID_DATA, "line 1: a registry file starts with the line \"" +
-                                             std::string(kRegistryTextSignature) + "\"");
+    return MakeError(ERROR_INVALID_DATA,
+                     "line 1: a registry file starts with the line \"" + std::string(kRegistryTextSignature) + "\"");
   }
   return document;
 }

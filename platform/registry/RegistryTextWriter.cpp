@@ -42,11 +42,21 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
   out += '"';
   AppendText(out, text, u"\\\"", [](std::string& o, char16_t c) {
     switch (c) {
-      case u'\\': o += "\\\\"; break;
-      case u'"': o += "\\\""; break;
-      case u'\n': o += "\\n"; break;
-      case u'\r': o += "\\r"; break;
-      case u'\t': o += "\\t"; break;
+      case u'\\':
+        o += "\\\\";
+        break;
+      case u'"':
+        o += "\\\"";
+        break;
+      case u'\n':
+        o += "\\n";
+        break;
+      case u'\r':
+        o += "\\r";
+        break;
+      case u'\t':
+        o += "\\t";
+        break;
       default:
         o += "\\u";
         AppendHex4(o, c);

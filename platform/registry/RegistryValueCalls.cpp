@@ -44,8 +44,8 @@ LONG RegDeleteValue(HKEY key, LPCWSTR name) {
   return ERROR_SUCCESS;
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPDWORD type,
-                  LPBYTE data, LPDWORD cbData) {
+LONG RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                  LPDWORD cbData) {
   if (name == nullptr || cchName == nullptr || reserved != nullptr) return ERROR_INVALID_PARAMETER;
   if (data != nullptr && cbData == nullptr) return ERROR_INVALID_PARAMETER;
   auto resolved = ResolveKey(key);

@@ -12,25 +12,34 @@ static_assert(std::endian::native == std::endian::little, "the registry stores U
 
 DWORD RegistryErrorCode(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_NOTADB: return ERROR_BADDB;
-    case SQLITE_CORRUPT: return ERROR_REGISTRY_CORRUPT;
-    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
-    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_CORRUPT:
+      return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return ERROR_TIMEOUT;
-    case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
-    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_LOCKED:
+      return ERROR_TIMEOUT;
+    case SQLITE_NOMEM:
+      return ERROR_OUTOFMEMORY;
+    case SQLITE_TOOBIG:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
   }
 }
 
 Result<Database> Database::Open(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = "cannot open the registry database " + path.string() + ": " +
                           (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -41,8 +50,7 @@ Result<Database> Database::Open(const std::filesystem::path& path) {
   return Database(db, path);
 }
 
-Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
@@ -67,10 +75,16 @@ Error Database::Failure(int rc, std::string_view doing) const {
     case SQLITE_NOTADB:
       message += " is not a registry database (the file is damaged or of another kind); it is left as it is";
       break;
-    case SQLITE_CORRUPT: message += " is damaged; it is left as it is"; break;
+    case SQLITE_CORRUPT:
+      message += " is damaged; it is left as it is";
+      break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: message += " stayed busy in another process"; break;
-    default: message += " failed"; break;
+    case SQLITE_LOCKED:
+      message += " stayed busy in another process";
+      break;
+    default:
+      message += " failed";
+      break;
   }
   message += " while trying to ";
   message += doing;

@@ -42,7 +42,11 @@ TEST_F(RegCommand, SetThenQueryEachKindOfData) {
   const SetCase cases[] = {
       {{"--dword", "42"}, "\"V\" = dword:0x0000002A"},
       {{"--dword", "0xFFFFFFFF"}, "\"V\" = dword:0xFFFFFFFF"},
-      {{"--sz", "Gr\xc3\xbc\xc3\x9f" "e \"quoted\""}, "\"V\" = sz:\"Gr\xc3\xbc\xc3\x9f" "e \\\"quoted\\\"\""},
+      {{"--sz",
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \"quoted\""},
+       "\"V\" = sz:\"Gr\xc3\xbc\xc3\x9f"
+       "e \\\"quoted\\\"\""},
       {{"--sz", ""}, "\"V\" = sz:\"\""},
       {{"--binary", "00 ff 3C"}, "\"V\" = binary:00 ff 3c"},
       {{"--binary", ""}, "\"V\" = binary:"},
@@ -111,7 +115,8 @@ TEST_F(RegCommand, MistakesGetASentenceAndAnExitCode) {
       {{"reg", "query"}, 2, "reg: query needs a KEY"},
       {{"reg", "query", "Software\\Q"}, 2, "does not start with a root key"},
       {{"reg", "query", "HKCU\\Software\\\\Q"}, 2, "empty part"},
-      {{"reg", "query", "HKCU\\Software\\Q", "Nope"}, 1,
+      {{"reg", "query", "HKCU\\Software\\Q", "Nope"},
+       1,
        "reg: HKEY_CURRENT_USER\\Software\\Q has no value named \"Nope\"."},
       {{"reg", "set", "HKCU\\Software\\Q", "Y"}, 2, "set needs a KEY, a VALUE and the data"},
       {{"reg", "set", "HKCU\\Software\\Q", "Y", "--dword", "forty"}, 2, "--dword needs a whole number"},
@@ -142,8 +147,7 @@ TEST_F(RegCommand, ExportThenImportGivesBackTheSameRegistry) {
   ASSERT_EQ(registry_test::Set(key.get(), u"List", REG_MULTI_SZ, Bytes(std::u16string_view(u"a\0b\0", 4))),
             ERROR_SUCCESS);
   ASSERT_EQ(registry_test::Set(key.get(), u"Raw", REG_SZ, {0x41}), ERROR_SUCCESS);
-  ASSERT_EQ(registry_test::Set(key.get(), u"Big", REG_BINARY, std::vector<std::uint8_t>(5000, 0x5a)),
-            ERROR_SUCCESS);
+  ASSERT_EQ(registry_test::Set(key.get(), u"Big", REG_BINARY, std::vector<std::uint8_t>(5000, 0x5a)), ERROR_SUCCESS);
   registry_test::Key other;
   ASSERT_EQ(registry_test::Create(HKEY_LOCAL_MACHINE, u"Drivers\\Odd]Name 100%", other), ERROR_SUCCESS);
   ASSERT_EQ(registry_test::Set(other.get(), nullptr, REG_DWORD, Bytes(DWORD{9})), ERROR_SUCCESS);
@@ -179,8 +183,7 @@ TEST_F(RegCommand, AMalformedImportChangesNothing) {
       "\"Broken\" = dword:two\n";
   const ProcessResult result = Run({"reg", "import", "-"}, text);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err,
-            "reg: cannot import standard input: line 5: expected a number. Nothing was changed.\n");
+  EXPECT_EQ(result.err, "reg: cannot import standard input: line 5: expected a number. Nothing was changed.\n");
   EXPECT_EQ(ExportAll(), before);
 }
 

@@ -88,17 +88,17 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey);
 // terminator, on success the length without it. When a name or class does not
 // fit, the result is ERROR_MORE_DATA and the size written back is the buffer
 // size that would fit, terminator included.
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR cls,
-                  LPDWORD cchClass, FILETIME* lastWrite);
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR cls, LPDWORD cchClass,
+                  FILETIME* lastWrite);
 // The value at index (0-based, creation order): its name as RegEnumKeyEx
 // returns names, its type and its data as RegQueryValueEx returns data. When
 // the data does not fit, the name and type are still returned.
-LONG RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPDWORD type,
-                  LPBYTE data, LPDWORD cbData);
+LONG RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                  LPDWORD cbData);
 // Counts and largest sizes of a key's subkeys and values: name and class
 // lengths in characters without the terminator, data in bytes. Every output
 // is optional; the class buffer works as in RegEnumKeyEx. The security
 // descriptor size is always 0.
-LONG RegQueryInfoKey(HKEY key, LPWSTR cls, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
-                     LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
-                     LPDWORD maxValueLen, LPDWORD cbSecurityDescriptor, PFILETIME lastWrite);
+LONG RegQueryInfoKey(HKEY key, LPWSTR cls, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys, LPDWORD maxSubKeyLen,
+                     LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
+                     LPDWORD cbSecurityDescriptor, PFILETIME lastWrite);

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   if (command == "delete-key" && argc == 3) {
     return RegDeleteKey(HKEY_CURRENT_USER, Wide(argv[2]).c_str()) == ERROR_SUCCESS ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: registry_test_helper stress WORKER ROUNDS | set-dword KEY NAME NUMBER | delete-key KEY\n");
+  std::fprintf(stderr,
+               "usage: registry_test_helper stress WORKER ROUNDS | set-dword KEY NAME NUMBER | delete-key KEY\n");
   return 2;
 }

@@ -51,8 +51,7 @@ TEST(RegistryKeys, CreateMakesMissingParentsAndReportsWhatItDid) {
 
   // The roots are separate trees.
   Key elsewhere;
-  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Quillon", 0, KEY_READ, elsewhere.out()),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Quillon", 0, KEY_READ, elsewhere.out()), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(elsewhere.get(), nullptr);
 }
 
@@ -98,8 +97,7 @@ TEST(RegistryKeys, EnumerationKeepsCreationOrderCaseAndClass) {
   }
   Key classed;
   char16_t cls[] = u"Gauge";
-  ASSERT_EQ(RegCreateKeyEx(parent.get(), u"WithClass", 0, cls, 0, 0, nullptr, classed.out(), nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyEx(parent.get(), u"WithClass", 0, cls, 0, 0, nullptr, classed.out(), nullptr), ERROR_SUCCESS);
   Key reopened;
   ASSERT_EQ(Create(parent.get(), u"ZETA", reopened), ERROR_SUCCESS);
   EXPECT_EQ(SubKeyNames(parent.get()), (std::vector<std::u16string>{u"Zeta", u"alpha", u"Mu", u"WithClass"}));
@@ -120,8 +118,7 @@ TEST(RegistryKeys, EnumerationKeepsCreationOrderCaseAndClass) {
   EXPECT_EQ(std::u16string(classOut), u"Gauge");
   EXPECT_EQ(cchClass, 5u);
   // Written after 2020-01-01 (FILETIME 132223104000000000).
-  EXPECT_GT((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime,
-            132223104000000000ULL);
+  EXPECT_GT((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime, 132223104000000000ULL);
 }
 
 TEST(RegistryKeys, QueryInfoCountsAndLargestSizes) {
@@ -218,9 +215,21 @@ TEST(RegistryKeys, HandlesOfDeletedKeysAnswerKeyDeleted) {
          return RegQueryInfoKey(k, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr, nullptr);
        }},
-      {"RegCreateKeyEx", [](HKEY k) { Key sub; return Create(k, u"Sub", sub); }},
-      {"RegOpenKeyEx of a subkey", [](HKEY k) { Key sub; return RegOpenKeyEx(k, u"Sub", 0, 0, sub.out()); }},
-      {"RegOpenKeyEx of itself", [](HKEY k) { Key sub; return RegOpenKeyEx(k, u"", 0, 0, sub.out()); }},
+      {"RegCreateKeyEx",
+       [](HKEY k) {
+         Key sub;
+         return Create(k, u"Sub", sub);
+       }},
+      {"RegOpenKeyEx of a subkey",
+       [](HKEY k) {
+         Key sub;
+         return RegOpenKeyEx(k, u"Sub", 0, 0, sub.out());
+       }},
+      {"RegOpenKeyEx of itself",
+       [](HKEY k) {
+         Key sub;
+         return RegOpenKeyEx(k, u"", 0, 0, sub.out());
+       }},
       {"RegDeleteKey", [](HKEY k) { return RegDeleteKey(k, u"Sub"); }},
   };
   for (const StaleCase& c : cases) {
@@ -263,8 +272,7 @@ TEST(RegistryKeys, HandleTable) {
   EXPECT_EQ(RegCloseKey(closed), ERROR_INVALID_HANDLE);
   DWORD size = 0;
   EXPECT_EQ(RegQueryValueEx(closed, u"V", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(RegQueryValueEx(reinterpret_cast<HKEY>(std::uintptr_t{0x12345678}), u"V", nullptr, nullptr, nullptr,
-                            &size),
+  EXPECT_EQ(RegQueryValueEx(reinterpret_cast<HKEY>(std::uintptr_t{0x12345678}), u"V", nullptr, nullptr, nullptr, &size),
             ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
 

@@ -26,8 +26,7 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNothingAndReadersSeeWholeValues) {
   std::vector<std::unique_ptr<ChildProcess>> children;
   for (int i = 0; i < kWorkers; ++i) {
     children.push_back(std::make_unique<ChildProcess>(
-        helper,
-        std::vector<std::string>{"registry_test_helper", "stress", std::to_string(i), std::to_string(kRounds)},
+        helper, std::vector<std::string>{"registry_test_helper", "stress", std::to_string(i), std::to_string(kRounds)},
         std::map<std::string, std::string>{{"VOLTORA_ROOT", root.Path().string()}}));
   }
   for (int i = 0; i < kWorkers; ++i) {
@@ -123,9 +122,8 @@ TEST(RegistryProcesses, AWriterThatDiedHalfWayLeavesReadsRight) {
     file.write(reinterpret_cast<const char*>(&odd), sizeof odd);
   }
   const auto helper = BuiltProgram("platform/registry/registry_test_helper");
-  const ProcessResult result =
-      RunProcess(helper, {"registry_test_helper", "set-dword", "Software\\Counter", "V", "2"},
-                 {{"VOLTORA_ROOT", root.Path().string()}});
+  const ProcessResult result = RunProcess(helper, {"registry_test_helper", "set-dword", "Software\\Counter", "V", "2"},
+                                          {{"VOLTORA_ROOT", root.Path().string()}});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Get(key.get(), u"V"), Bytes(DWORD{2}));
   EXPECT_EQ(readCounter(), before + 2);

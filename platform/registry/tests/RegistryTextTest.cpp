@@ -35,7 +35,8 @@ TEST(RegistryText, ValuesAreWrittenInTheirReadableForm) {
       {{u"List", REG_MULTI_SZ, Bytes(std::u16string_view(u"a\0b\0", 4))}, R"("List" = multi_sz:"a", "b")"},
       {{u"Empty list", REG_MULTI_SZ, Bytes(u"")}, R"("Empty list" = multi_sz:)"},
       {{u"Logo", REG_BINARY, {0x89, 0x50, 0x4e, 0x00}}, R"("Logo" = binary:89 50 4e 00)"},
-      {{u"Say \"hi\"", REG_SZ, Bytes(u"tab\there\nand \u00e9")}, "\"Say \\\"hi\\\"\" = sz:\"tab\\there\\nand \xc3\xa9\""},
+      {{u"Say \"hi\"", REG_SZ, Bytes(u"tab\there\nand \u00e9")},
+       "\"Say \\\"hi\\\"\" = sz:\"tab\\there\\nand \xc3\xa9\""},
       {{u"Odd", REG_SZ, {0x41, 0x00, 0x42}}, R"("Odd" = hex(1):41 00 42)"},
       {{u"Short", REG_DWORD, {1, 2}}, R"("Short" = hex(4):01 02)"},
       {{u"None", REG_NONE, {}}, R"("None" = hex(0):)"},
@@ -50,19 +51,19 @@ TEST(RegistryText, EveryDocumentReadsBackExactly) {
   const std::u16string oddName = u"%percent] [bracket\u0001\U0001F50B" + std::u16string(1, char16_t{0xDC00});
   RegistryDocument document;
   document.keys.push_back(TextKey{platform::kCurrentUserId, {}, {{u"AtRoot", REG_DWORD, Bytes(DWORD{1})}}});
-  document.keys.push_back(TextKey{
-      platform::kLocalMachineId,
-      {u"Software", oddName, u" spaced "},
-      {
-          {u"", REG_SZ, Bytes(u"")},
-          {u"\\\"\u0000x", REG_SZ, Bytes(u"not terminated", false)},
-          {u"multi with empties", REG_MULTI_SZ, Bytes(std::u16string_view(u"\0a\0\0\0", 5))},
-          {u"multi one empty", REG_MULTI_SZ, Bytes(std::u16string_view(u"\0", 1))},
-          {u"all bytes", REG_BINARY, allBytes},
-          {u"expand", REG_EXPAND_SZ, Bytes(u"\r\n\t\\")},
-          {u"huge type", 0xFFFFFFFF, {1}},
-          {u"zero dword", REG_DWORD, Bytes(DWORD{0})},
-      }});
+  document.keys.push_back(
+      TextKey{platform::kLocalMachineId,
+              {u"Software", oddName, u" spaced "},
+              {
+                  {u"", REG_SZ, Bytes(u"")},
+                  {u"\\\"\u0000x", REG_SZ, Bytes(u"not terminated", false)},
+                  {u"multi with empties", REG_MULTI_SZ, Bytes(std::u16string_view(u"\0a\0\0\0", 5))},
+                  {u"multi one empty", REG_MULTI_SZ, Bytes(std::u16string_view(u"\0", 1))},
+                  {u"all bytes", REG_BINARY, allBytes},
+                  {u"expand", REG_EXPAND_SZ, Bytes(u"\r\n\t\\")},
+                  {u"huge type", 0xFFFFFFFF, {1}},
+                  {u"zero dword", REG_DWORD, Bytes(DWORD{0})},
+              }});
   document.keys.push_back(TextKey{platform::kClassesRootId, {u".txt"}, {}});
   // Names with U+0000 cannot be read back; they cannot be made through the API either.
   document.keys[1].values[1].name = u"\\\"x";
@@ -109,7 +110,8 @@ TEST(RegistryText, MalformedTextNamesTheLineAndTheProblem) {
       {"Voltora registry export 1\n\"V\" = dword:1\n", "line 2: a value needs a [key] header"},
       {"Voltora registry export 1\n[HKEY_NOWHERE\\X]\n", "line 2: \"HKEY_NOWHERE\" is not a root key"},
       {"Voltora registry export 1\n[HKCU\\Software\n", "line 2: a key header must end with ]"},
-      {"Voltora registry export 1\n[HKCU\\\\Software]\n", "line 2: the key path \"\\Software\" starts with a backslash"},
+      {"Voltora registry export 1\n[HKCU\\\\Software]\n",
+       "line 2: the key path \"\\Software\" starts with a backslash"},
       {"Voltora registry export 1\n[HKCU\\a\\\\b]\n", "line 2: the key path has an empty part"},
       {"Voltora registry export 1\n[HKCU\\Software\\]\n", "line 2: a key header must not end with a backslash"},
       {"Voltora registry export 1\n[HKCU\\100%]\n", "line 2: '%' in a key name must be followed"},

@@ -108,8 +108,8 @@ TEST_F(RegistryValues, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
   EXPECT_EQ(Get(key_.get(), u"GRÖSSE"), Bytes(DWORD{3}));
 
   DWORD values = 0;
-  ASSERT_EQ(RegQueryInfoKey(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                            nullptr, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKey(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(values, 2u);
   char16_t name[32];
