@@ -63,10 +63,12 @@
 // Opens subKey below key, creating it and any missing parents. cls is stored
 // as the class of a key created here. disposition, when given, receives
 // REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY. An empty subKey opens key
-// itself again. On failure *result is set to null.
+// itself again; a null subKey or a class longer than 255 characters is
+// ERROR_INVALID_PARAMETER. On failure *result is set to null.
 LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR cls, DWORD options, DWORD sam,
                     LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
-// Opens an existing key; ERROR_FILE_NOT_FOUND when some part is missing.
+// Opens an existing key; ERROR_FILE_NOT_FOUND when some part is missing. A
+// null or empty subKey opens key itself again.
 LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, DWORD sam, PHKEY result);
 // Closes a handle. Closing a root key is allowed and does nothing.
 LONG RegCloseKey(HKEY key);
@@ -80,7 +82,8 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPB
 LONG RegSetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD cb);
 LONG RegDeleteValue(HKEY key, LPCWSTR name);
 // Deletes subKey with all its subkeys and values. An empty subKey deletes key
-// itself; the roots cannot be deleted (ERROR_ACCESS_DENIED).
+// itself (a null one is ERROR_INVALID_PARAMETER); the roots cannot be deleted
+// (ERROR_ACCESS_DENIED).
 LONG RegDeleteKey(HKEY key, LPCWSTR subKey);
 
 // The subkey at index (0-based, creation order); ERROR_NO_MORE_ITEMS past the

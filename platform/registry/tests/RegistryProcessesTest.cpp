@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -53,6 +55,43 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNothingAndReadersSeeWholeValues) {
   const auto shared = CheckSharedValue(Get(key.get(), u"Shared"));
   ASSERT_TRUE(shared.has_value());
   EXPECT_EQ(shared->second, kRounds - 1) << "the last write of some worker stays";
+}
+
+// The threads of one process share its connection and its cache.
+TEST(RegistryProcesses, ThreadsOfOneProcessWorkSideBySide) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 200;
+  ScopedDeviceRoot root;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int r = 0; r < kRounds; ++r) {
+        Key key;
+        if (Create(HKEY_CURRENT_USER, kStressKey, key) != ERROR_SUCCESS) ++failures;
+        const auto own = OwnValueData(t, r);
+        if (Set(key.get(), OwnValueName(t, r).c_str(), REG_BINARY, own) != ERROR_SUCCESS) ++failures;
+        if (Get(key.get(), OwnValueName(t, r).c_str()) != own) ++failures;
+        if (Set(key.get(), u"Shared", REG_BINARY, SharedValueData(t, r)) != ERROR_SUCCESS) ++failures;
+        // One call with room for any shared value: between a size query and a
+        // read, another thread may have made the value longer.
+        std::vector<std::uint8_t> shared(4096);
+        DWORD size = static_cast<DWORD>(shared.size());
+        if (RegQueryValueEx(key.get(), u"Shared", nullptr, nullptr, shared.data(), &size) != ERROR_SUCCESS) ++failures;
+        shared.resize(size);
+        if (!CheckSharedValue(shared)) ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  Key key;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kStressKey, 0, KEY_READ, key.out()), ERROR_SUCCESS);
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKey(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, static_cast<DWORD>(kThreads * kRounds + 1));
 }
 
 // Each process keeps what it read while no process has written since; these
