@@ -8,9 +8,11 @@
 namespace platform {
 namespace {
 
-// A device path's host file, matching each component without case.
-std::optional<std::filesystem::path> HostFileOf(std::u16string_view devicePath) {
+// A device path's host file, matching each component without case, and
+// the device path as the names are spelled on disk.
+std::optional<ModuleFile> HostFileOf(std::u16string_view devicePath) {
   std::filesystem::path host = DeviceRoot::Current()->Path();
+  std::u16string canonical;
   std::size_t at = 0;
   while (at < devicePath.size()) {
     const std::size_t end = std::min(devicePath.find(u'\\', at), devicePath.size());
@@ -28,8 +30,9 @@ std::optional<std::filesystem::path> HostFileOf(std::u16string_view devicePath) 
     }
     if (!match) return std::nullopt;
     host = *match;
+    canonical += u'\\' + Utf8ToUtf16(match->filename().string());
   }
-  return host;
+  return ModuleFile{host, canonical};
 }
 
 }  // namespace
@@ -43,7 +46,7 @@ Result<ModuleFile> LocateModule(std::u16string_view name) {
     candidates.push_back(u"\\Windows\\" + std::u16string(name));
   }
   for (const std::u16string& device : candidates) {
-    if (auto host = HostFileOf(device)) return ModuleFile{*host, device};
+    if (auto file = HostFileOf(device)) return std::move(*file);
   }
   return MakeError(ERROR_MOD_NOT_FOUND, "no module " + Utf16ToUtf8(name));
 }

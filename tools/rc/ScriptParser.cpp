@@ -283,10 +283,10 @@ bool ScriptParser::ParseStyle(std::uint32_t& value) {
   }
 }
 
-bool ScriptParser::ParseText(std::u16string& text, std::string_view what) {
+bool ScriptParser::ParseText(std::u16string& text, std::string_view what, bool joinAdjacent) {
   if (Peek().kind != TokenKind::String) return Fail("expected " + std::string(what) + " in quotes, found " + Describe(Peek()));
-  std::string utf8;
-  while (Peek().kind == TokenKind::String) utf8 += Next().text;
+  std::string utf8 = Next().text;
+  while (joinAdjacent && Peek().kind == TokenKind::String) utf8 += Next().text;
   text = ToWide(utf8);
   if (text.size() > 0xfffe) return Fail(std::string(what) + " is too long");
   return true;
@@ -502,7 +502,7 @@ bool ScriptParser::ParseOneString(int line) {
   const int idLine = Peek().line;
   if (!ParseU16(id, "a string id") || !Localize(id, idLine)) return false;
   std::u16string text;
-  if (!ParseText(text, "the string")) return false;
+  if (!ParseText(text, "the string", true)) return false;
   if (!strings_.emplace(id, StringEntry{std::move(text), Here(line)}).second) {
     const Location& first = strings_[id].where;
     return Fail("string " + std::to_string(id) + " is defined twice; the first is at " + first.file + ":" +

@@ -67,7 +67,10 @@ class ScriptParser {
   bool ParseU16(std::uint16_t& value, std::string_view what, std::int64_t low = 0);
   bool ParseI16(std::int16_t& value, std::string_view what);
   bool ParseStyle(std::uint32_t& value);
-  bool ParseText(std::u16string& text, std::string_view what);
+  // A quoted text; long strings may be written as adjacent pieces where
+  // joinAdjacent allows it (string tables), never where two texts follow
+  // each other (a control's class and text).
+  bool ParseText(std::u16string& text, std::string_view what, bool joinAdjacent = false);
   bool ParseName(ResourceId& name, std::string_view what);
   bool ParseLocalizedName(ResourceId& name, std::string_view what);
   bool Localize(std::uint16_t& id, int line);

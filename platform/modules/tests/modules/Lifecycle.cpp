@@ -8,6 +8,7 @@ namespace {
 using Recorder = void (*)(const char* module, DWORD reason);
 
 int counter = 0;
+HMODULE pictures = nullptr;
 const char* moduleName = MODULE_NAME;
 
 void Record(DWORD reason) {
@@ -23,8 +24,12 @@ VOLTORA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     // The module's own resources and exports are usable while it attaches.
     if (GetProcAddress(instance, "NextCount") == nullptr) return FALSE;
+    // Like the Today items, it loads its picture library while attaching
+    // and frees it while detaching; the library may be absent.
+    if (ATTACH_RESULT) pictures = LoadLibrary(u"Pictures.dll");
     return ATTACH_RESULT;
   }
+  if (reason == DLL_PROCESS_DETACH && pictures != nullptr) FreeLibrary(pictures);
   return TRUE;
 }
 
