@@ -87,8 +87,9 @@ function(_voltora_deliverable target name destination component no_install)
   endif()
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "${rpath}")
   if(NOT no_install)
-    install(TARGETS ${target} LIBRARY DESTINATION "${destination}" RUNTIME DESTINATION "${destination}"
-            COMPONENT ${component})
+    install(TARGETS ${target}
+            LIBRARY DESTINATION "${destination}" COMPONENT ${component}
+            RUNTIME DESTINATION "${destination}" COMPONENT ${component})
   endif()
 endfunction()
 
