@@ -1,4 +1,5 @@
 // The handheld's module calls, over the module registry.
+#include "modules/ModuleLocator.h"
 #include "modules/ModuleRegistry.h"
 #include "platform/Errors.h"
 #include "platform/Modules.h"
@@ -60,6 +61,15 @@ HMODULE GetModuleHandle(LPCWSTR moduleName) {
   }
   auto module = ModuleRegistry::Instance().FindByName(platform::WideView(moduleName));
   if (!module) {
+    // The program is found by its own file name or device path too.
+    const std::u16string program = platform::ProgramDevicePath();
+    const std::u16string_view name = platform::WideView(moduleName);
+    const bool isPath = name.find(u'\\') != std::u16string_view::npos;
+    const std::u16string_view programName =
+        isPath ? std::u16string_view(program) : std::u16string_view(program).substr(program.rfind(u'\\') + 1);
+    if (!program.empty() && platform::CompareWideNoCase(programName, name) == 0) {
+      return ModuleRegistry::Instance().Program()->Handle();
+    }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -76,7 +86,9 @@ DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  const std::u16string& path = loaded->DevicePath();
+  // The program's path is worked out each time, as the device root it is
+  // seen from can change (tests use one root after another).
+  const std::u16string path = loaded->IsProgram() ? platform::ProgramDevicePath() : loaded->DevicePath();
   if (!platform::CopyWide(fileName, size, path)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;

@@ -37,12 +37,26 @@ std::optional<ModuleFile> HostFileOf(std::u16string_view devicePath) {
 
 }  // namespace
 
-Result<ModuleFile> LocateModule(std::u16string_view name) {
+std::u16string ProgramDevicePath() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path inside = program.lexically_relative(DeviceRoot::Current()->Path());
+  if (inside.empty() || inside.is_absolute() || *inside.begin() == "..") return {};
+  std::u16string device;
+  for (const auto& part : inside) device += u'\\' + Utf8ToUtf16(part.string());
+  return device;
+}
+
+Result<ModuleFile> LocateModule(std::u16string_view name, std::u16string_view programPath) {
   if (name.empty()) return MakeError(ERROR_MOD_NOT_FOUND, "no module name");
   std::vector<std::u16string> candidates;
   if (name.front() == u'\\') {
     candidates.emplace_back(name);
   } else {
+    if (const std::size_t slash = programPath.rfind(u'\\'); slash != std::u16string_view::npos) {
+      candidates.push_back(std::u16string(programPath.substr(0, slash + 1)) + std::u16string(name));
+    }
     candidates.push_back(u"\\Windows\\" + std::u16string(name));
   }
   for (const std::u16string& device : candidates) {

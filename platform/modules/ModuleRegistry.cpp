@@ -27,7 +27,7 @@ ModuleRegistry& ModuleRegistry::Instance() {
 
 Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   std::lock_guard loader(loaderLock_);
-  auto file = LocateModule(name);
+  auto file = LocateModule(name, ProgramDevicePath());
   if (!file) return file.error();
   struct stat info {};
   if (::stat(file->host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {

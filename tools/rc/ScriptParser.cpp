@@ -6,7 +6,11 @@
 namespace rc {
 namespace {
 
-constexpr int kMaxIncludeDepth = 16;
+constexpr std::size_t kMaxHeaders = 256;
+// Deeper nesting is refused by the platform's menu reader, and parentheses
+// nested further than anyone writes would only cost stack.
+constexpr int kMaxMenuDepth = 16;
+constexpr int kMaxExpressionDepth = 64;
 
 struct LanguageName {
   const char* name;
@@ -205,19 +209,14 @@ bool ScriptParser::ParseProduct(std::int64_t& value) {
 }
 
 bool ScriptParser::ParseUnary(std::int64_t& value) {
-  if (PeekPunct('-')) {
-    Next();
-    if (!ParseUnary(value)) return false;
-    value = -value;
-    return true;
-  }
-  if (PeekPunct('~')) {
-    Next();
-    if (!ParseUnary(value)) return false;
-    value = static_cast<std::int64_t>(~static_cast<std::uint32_t>(value));
-    return true;
-  }
-  return ParsePrimary(value);
+  if (!PeekPunct('-') && !PeekPunct('~')) return ParsePrimary(value);
+  const bool negate = Next().text[0] == '-';
+  if (++expressionDepth_ > kMaxExpressionDepth) return Fail("the expression nests too deep");
+  const bool ok = ParseUnary(value);
+  --expressionDepth_;
+  if (!ok) return false;
+  value = negate ? -value : static_cast<std::int64_t>(~static_cast<std::uint32_t>(value));
+  return true;
 }
 
 bool ScriptParser::ParsePrimary(std::int64_t& value) {
@@ -235,8 +234,10 @@ bool ScriptParser::ParsePrimary(std::int64_t& value) {
   }
   if (PeekPunct('(')) {
     Next();
-    if (!ParseExpr(value)) return false;
-    return Expect(')', "')'");
+    if (++expressionDepth_ > kMaxExpressionDepth) return Fail("the expression nests too deep");
+    const bool ok = ParseExpr(value);
+    --expressionDepth_;
+    return ok && Expect(')', "')'");
   }
   return Fail("expected a number, found " + Describe(token));
 }
@@ -396,9 +397,7 @@ bool ScriptParser::Define(std::string_view text, int line, bool inHeader) {
 }
 
 bool ScriptParser::IncludeHeader(const std::string& name, int line) {
-  if (included_.size() > 256 || std::count(name.begin(), name.end(), '/') > kMaxIncludeDepth) {
-    return Fail("too many nested #include files", line);
-  }
+  if (included_.size() >= kMaxHeaders) return Fail("too many #include files", line);
   std::filesystem::path found;
   std::vector<std::filesystem::path> candidates{folder_ / name};
   for (const auto& dir : includeDirs_) candidates.push_back(dir / name);
@@ -655,7 +654,10 @@ bool ScriptParser::ParseMenuItems(std::vector<MenuItemSpec>& items) {
       Next();
     }
     if (item.popup) {
-      if (!Expect('{', "'{' to open the popup") || !ParseMenuItems(item.children)) return false;
+      if (++menuDepth_ > kMaxMenuDepth) return Fail("popups nest deeper than " + std::to_string(kMaxMenuDepth) + " levels", line);
+      const bool ok = Expect('{', "'{' to open the popup") && ParseMenuItems(item.children);
+      --menuDepth_;
+      if (!ok) return false;
     } else if (OnLine(line) && !PeekPunct('}')) {
       return Fail("unexpected " + Describe(Peek()) + " after the menu item");
     }

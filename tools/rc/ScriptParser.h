@@ -109,6 +109,8 @@ class ScriptParser {
   std::string file_;
   std::filesystem::path folder_;
   int language_ = 0;
+  int expressionDepth_ = 0;
+  int menuDepth_ = 0;
   std::uint16_t nextIconId_ = 1;
   std::set<std::filesystem::path> included_;
   std::vector<Resource> resources_;

@@ -93,6 +93,7 @@ struct LoadFailure {
   const char16_t* path;
   DWORD error;
 };
+void PrintTo(const LoadFailure& failure, std::ostream* out) { *out << failure.what; }
 
 class LoadFailures : public ModuleTest, public ::testing::WithParamInterface<LoadFailure> {};
 
@@ -141,6 +142,7 @@ struct OrdinalCase {
   WORD ordinal;
   int result;  // 0: no export
 };
+void PrintTo(const OrdinalCase& c, std::ostream* out) { *out << "ordinal " << c.ordinal; }
 
 class Ordinals : public ModuleTest, public ::testing::WithParamInterface<OrdinalCase> {};
 

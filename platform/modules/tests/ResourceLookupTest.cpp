@@ -42,6 +42,7 @@ struct StringCase {
   UINT id;
   const char16_t* text;  // null: no such string
 };
+void PrintTo(const StringCase& c, std::ostream* out) { *out << "string " << c.id; }
 
 class LocalizedStrings : public Resources, public ::testing::WithParamInterface<StringCase> {};
 
@@ -106,6 +107,7 @@ struct FoundCase {
   LPCWSTR type;
   bool found;
 };
+void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.what; }
 
 class LocalizedTemplates : public Resources, public ::testing::WithParamInterface<FoundCase> {};
 

@@ -51,6 +51,7 @@ struct Corruption {
   const char* what;
   void (*apply)(std::vector<BYTE>& table);
 };
+void PrintTo(const Corruption& c, std::ostream* out) { *out << c.what; }
 
 class CorruptTables : public ::testing::TestWithParam<Corruption> {};
 

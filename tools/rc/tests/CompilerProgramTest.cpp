@@ -54,6 +54,7 @@ struct BadScript {
   int line;
   const char* says;
 };
+void PrintTo(const BadScript& script, std::ostream* out) { *out << script.file; }
 
 class BadScripts : public CompilerProgram, public ::testing::WithParamInterface<BadScript> {};
 

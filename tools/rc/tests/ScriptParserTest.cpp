@@ -34,6 +34,7 @@ struct LanguageCase {
   int id;
   int expected;
 };
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.language << " " << c.id; }
 
 class Languages : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -104,6 +105,31 @@ TEST(ScriptParser, PngResourcesMustBePngFiles) {
   EXPECT_NE(compiled.problem.find("test.rc:1: error: \"fake.png\" is stored as a PNG resource but is not a PNG file"),
             std::string::npos)
       << compiled.problem;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptParser, NestingIsBounded) {
+  struct Case {
+    std::string script;
+    const char* says;
+  };
+  std::string menu = "menu 1 {\n";
+  for (int i = 0; i < 17; ++i) menu += "popup \"p\" {\n";
+  menu += "item \"x\" 1\n";
+  for (int i = 0; i < 17; ++i) menu += "}\n";
+  menu += "}\n";
+  const Case cases[] = {
+      {"string " + std::string(100, '(') + "1" + std::string(100, ')') + " \"x\"\n", "the expression nests too deep"},
+      {"string " + std::string(100, '-') + "1 \"x\"\n", "the expression nests too deep"},
+      {menu, "popups nest deeper than 16 levels"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(Compile(c.script).problem.find(c.says), std::string::npos) << Compile(c.script).problem;
+  }
+  EXPECT_EQ(Compile("string " + std::string(10, '(') + "1" + std::string(10, ')') + " \"x\"\n").problem, "");
 }
 
 }  // namespace

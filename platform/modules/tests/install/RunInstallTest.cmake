@@ -7,7 +7,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --component inst
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
-foreach(file "Windows/libvoltora-platform.so" "Windows/InstallProbeLib.dll" "Program Files/Quillon/Voltina/InstallProbe.exe")
+foreach(file "Windows/libvoltora-platform.so" "Windows/InstallProbeLib.dll" "Windows/Shadow.dll"
+             "Program Files/Quillon/Voltina/Shadow.dll" "Program Files/Quillon/Voltina/InstallProbe.exe")
   if(NOT EXISTS "${ROOT}/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()
@@ -19,7 +20,10 @@ file(REMOVE_RECURSE "${ROOT}")
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "the installed program failed (${ran}): ${output}${errors}")
 endif()
-foreach(expected "answer=7" "module=from the module" "program=from the program" "platform=${ROOT}/Program Files/Quillon/Voltina/../../../Windows/libvoltora-platform.so")
+foreach(expected "answer=7" "module=from the module" "program=from the program"
+                 "shadow=in the program folder at \\Program Files\\Quillon\\Voltina\\Shadow.dll"
+                 "self=\\Program Files\\Quillon\\Voltina\\InstallProbe.exe" "self-by-name=yes"
+                 "platform=${ROOT}/Program Files/Quillon/Voltina/../../../Windows/libvoltora-platform.so")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "expected \"${expected}\" in:\n${output}")
