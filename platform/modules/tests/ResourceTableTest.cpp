@@ -39,7 +39,8 @@ TEST(ResourceTable, ACompiledTableParsesAndFindsItsEntries) {
 }
 
 TEST(ResourceTable, OrdinalsNameTheirExports) {
-  auto table = ResourceTable::Parse(ReadTable(ORDINALS_TABLE));
+  const auto bytes = ReadTable(ORDINALS_TABLE);  // the table's views point into these bytes
+  auto table = ResourceTable::Parse(bytes);
   ASSERT_TRUE(table) << table.error().message;
   EXPECT_EQ(table->OrdinalName(240), "InitializeCustomItem");
   EXPECT_EQ(table->OrdinalName(241), "CustomItemOptionsDlgProc");
