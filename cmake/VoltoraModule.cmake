@@ -28,7 +28,7 @@ set(VOLTORA_DEVICE_ROOT "${_voltora_root_default}" CACHE PATH "Device root that 
 function(voltora_add_resources target)
   cmake_parse_arguments(ARG "" "SCRIPT" "ORDINALS;INCLUDE_DIRS" ${ARGN})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.resources")
-  set(args --table "${out}.vrt" --source "${out}.cpp" --depfile "${out}.d")
+  set(args --table "${out}.vrt" --source "${out}.cpp")
   foreach(dir IN LISTS ARG_INCLUDE_DIRS)
     list(APPEND args --include-dir "${dir}")
   endforeach()
@@ -36,15 +36,18 @@ function(voltora_add_resources target)
     list(APPEND args --ordinal "${ordinal}")
   endforeach()
   set(depends voltora-rc)
+  set(depfile "")
   if(ARG_SCRIPT)
+    # The headers and images a script names are listed by the compiler.
     get_filename_component(script "${ARG_SCRIPT}" ABSOLUTE)
-    list(APPEND args "${script}")
+    list(APPEND args --depfile "${out}.d" "${script}")
     list(APPEND depends "${script}")
+    set(depfile DEPFILE "${out}.d")
   endif()
   add_custom_command(OUTPUT "${out}.cpp" "${out}.vrt"
     COMMAND voltora-rc ${args}
     DEPENDS ${depends}
-    DEPFILE "${out}.d"
+    ${depfile}
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
   set_source_files_properties("${out}.cpp" PROPERTIES OBJECT_DEPENDS "${out}.vrt")

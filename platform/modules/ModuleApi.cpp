@@ -1,5 +1,5 @@
 // The handheld's module calls, over the module registry.
-#include "modules/ModuleLocator.h"
+#include "files/ProgramPath.h"
 #include "modules/ModuleRegistry.h"
 #include "platform/Errors.h"
 #include "platform/Modules.h"
@@ -76,22 +76,26 @@ HMODULE GetModuleHandle(LPCWSTR moduleName) {
   return module->Handle();
 }
 
-DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
+DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
   auto loaded = ModuleRegistry::Instance().Find(module);
   if (!loaded) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  if (fileName == nullptr || size == 0) {
+  if (fileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (capacity == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  // The program's path is worked out each time, as the device root it is
-  // seen from can change (tests use one root after another).
+  // The program's path is worked out each time: the device root it is seen
+  // from can change (tests use one root after another).
   const std::u16string path = loaded->IsProgram() ? platform::ProgramDevicePath() : loaded->DevicePath();
-  if (!platform::CopyWide(fileName, size, path)) {
+  if (!platform::CopyWide(fileName, capacity, path)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
+    return capacity;
   }
   return static_cast<DWORD>(path.size());
 }

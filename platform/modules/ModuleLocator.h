@@ -18,11 +18,8 @@ struct ModuleFile {
 };
 
 // ERROR_MOD_NOT_FOUND when no file is found. programPath is the running
-// program's device path, empty when it runs from outside the device root.
+// program's device path (ProgramDevicePath of files/ProgramPath.h).
 Result<ModuleFile> LocateModule(std::u16string_view name, std::u16string_view programPath);
 
-// The running program's device path, or empty when its file is not inside
-// the current device root (tests and tools run from the build tree).
-std::u16string ProgramDevicePath();
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/ProgramPath.h"
 #include "modules/ModuleLocator.h"
 #include "platform/WideText.h"
 

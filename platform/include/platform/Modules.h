@@ -5,6 +5,7 @@
 // with its ordinal table. Module handles are opaque; a handle stays valid
 // until the last FreeLibrary of that module.
 
+#include "platform/Errors.h"
 #include "platform/Types.h"
 
 // An export's address. It is cast to the export's real type before use; a
@@ -53,10 +54,16 @@ FARPROC GetProcAddress(HMODULE module, LPCWSTR procName);
 // ".dll" is assumed when the name has no extension), without a reference.
 // NULL gives the program. NULL with ERROR_MOD_NOT_FOUND when not loaded.
 HMODULE GetModuleHandle(LPCWSTR moduleName);
-// The device path of a loaded module, or of the program for NULL. Returns
-// the characters copied; a path that does not fit is cut (and terminated),
-// returns size and sets ERROR_INSUFFICIENT_BUFFER.
-DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size);
+// The device path of a module. For a loaded module, the path it was loaded
+// from, as its names are spelled on disk. For a null module, the running
+// program: its device path when its executable lies under the device root
+// or a card; else $VOLTORA_PROGRAM_PATH, which the device sets for the
+// programs it starts; else \Windows\<executable name>. Returns the length
+// copied without the terminator; when the path does not fit, copies
+// capacity - 1 characters and the terminator, returns capacity and sets
+// ERROR_INSUFFICIENT_BUFFER. A handle that is not a loaded module: 0 with
+// ERROR_MOD_NOT_FOUND.
+DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity);
 // Stops DLL_THREAD_ATTACH/DETACH calls to the module for threads started
 // from now on.
 BOOL DisableThreadLibraryCalls(HMODULE module);

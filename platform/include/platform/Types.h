@@ -124,3 +124,13 @@ union LARGE_INTEGER {
   } u;
   LONGLONG QuadPart;
 };
+
+// Accepted where the handheld's calls take it; the device has no security
+// descriptors and no handle inheritance, so its fields are not used.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
