@@ -103,6 +103,7 @@ TEST_P(LoadFailures, FailWithTheHandheldsCode) {
   WriteFile("Windows/Fake.dll", std::string("\x7f" "ELF", 4) + std::string(60, '\0'));
   Install("CorruptTable.dll");
   Install("Localized.dll");
+  std::filesystem::create_symlink(root_.Path() / "Windows" / "Localized.dll", root_.Path() / "Windows" / "Link.dll");
   SetLastError(0);
   EXPECT_EQ(LoadLibrary(GetParam().path), nullptr);
   EXPECT_EQ(GetLastError(), GetParam().error);
@@ -114,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFailure{"MissingBareName", u"Missing.dll", ERROR_MOD_NOT_FOUND},
                       LoadFailure{"AFolder", u"\\Windows", ERROR_MOD_NOT_FOUND},
                       LoadFailure{"OutsideTheRoot", u"\\..\\Localized.dll", ERROR_MOD_NOT_FOUND},
+                      LoadFailure{"ThroughALink", u"\\Windows\\Link.dll", ERROR_MOD_NOT_FOUND},
+                      LoadFailure{"RelativeWithFolders", u"Windows\\Localized.dll", ERROR_MOD_NOT_FOUND},
                       LoadFailure{"TextFile", u"\\Windows\\Text.dll", ERROR_BAD_EXE_FORMAT},
                       LoadFailure{"EmptyFile", u"Empty.dll", ERROR_BAD_EXE_FORMAT},
                       LoadFailure{"TruncatedElf", u"Fake.dll", ERROR_BAD_EXE_FORMAT},
