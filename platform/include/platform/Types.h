@@ -127,15 +127,6 @@ struct FILETIME {
 using LPFILETIME = FILETIME*;
 using PFILETIME = FILETIME*;
 
-// Accepted where the handheld's calls take it; the device has no security
-// descriptors, so only its shape matters.
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-
 struct SYSTEMTIME {
   WORD wYear;
   WORD wMonth;
