@@ -71,27 +71,65 @@ struct VisibleBox {
   int left, top, right, bottom;
 };
 
+// Copies the first column (across == true) or row of the box at (x, y) of
+// dc over the rest of the box, in blocks that double in size. The blocks go
+// through a second bitmap: a copy between two bitmaps is a plain copy of
+// rows, where one inside a single bitmap must first set its source aside
+// in case the two overlap. Without memory for that bitmap the blocks are
+// copied within dc, which gives the same pixels more slowly.
+void ReplicateLine(HDC dc, int x, int y, int width, int height, bool across) {
+  const int length = across ? width : height;
+  const foundation::MemoryDc scratch(dc);
+  const foundation::GdiObject<HBITMAP> bitmap(scratch ? CreateCompatibleBitmap(dc, width, height) : nullptr);
+  const foundation::Selection selected(scratch.Get(), bitmap.Get());
+  if (!selected) {
+    for (int done = 1; done < length; done += std::min(done, length - done)) {
+      const int count = std::min(done, length - done);
+      if (across) {
+        BitBlt(dc, x + done, y, count, height, dc, x, y, SRCCOPY);
+      } else {
+        BitBlt(dc, x, y + done, width, count, dc, x, y, SRCCOPY);
+      }
+    }
+    return;
+  }
+  // The scratch bitmap holds the first `done` lines, as dc does.
+  if (across) {
+    BitBlt(scratch.Get(), 0, 0, 1, height, dc, x, y, SRCCOPY);
+  } else {
+    BitBlt(scratch.Get(), 0, 0, width, 1, dc, x, y, SRCCOPY);
+  }
+  for (int done = 1; done < length;) {
+    const int count = std::min(done, length - done);
+    if (across) {
+      BitBlt(dc, x + done, y, count, height, scratch.Get(), 0, 0, SRCCOPY);
+      if (done + count < length) BitBlt(scratch.Get(), done, 0, count, height, dc, x + done, y, SRCCOPY);
+    } else {
+      BitBlt(dc, x, y + done, width, count, scratch.Get(), 0, 0, SRCCOPY);
+      if (done + count < length) BitBlt(scratch.Get(), 0, done, width, count, dc, x, y + done, SRCCOPY);
+    }
+    done += count;
+  }
+}
+
 // Draws the visible box of the gradient into dc, whose logical (0, 0) is
 // the gradient's (originX, originY): one pixel per row (or column) along
 // the box's first column (or row), then block copies of that line across
 // the box.
 void DrawGradient(HDC dc, int originX, int originY, const GradientArea& area, const VisibleBox& box, COLORREF from,
                   COLORREF to, bool vertical) {
-  const int boxWidth = box.right - box.left;
-  const int boxHeight = box.bottom - box.top;
   const int x = box.left - originX;
   const int y = box.top - originY;
   if (vertical) {
     for (int row = box.top; row < box.bottom; ++row) {
       SetPixel(dc, x, row - originY, VerticalColour(row - area.top, area.height, from, to));
     }
-    for (int column = 1; column < boxWidth; ++column) BitBlt(dc, x + column, y, 1, boxHeight, dc, x, y, SRCCOPY);
   } else {
     for (int column = box.left; column < box.right; ++column) {
       SetPixel(dc, column - originX, y, HorizontalColour(column - area.left, area.width, from, to));
     }
-    for (int row = 1; row < boxHeight; ++row) BitBlt(dc, x, y + row, boxWidth, 1, dc, x, y, SRCCOPY);
   }
+  ReplicateLine(dc, x, y, box.right - box.left, box.bottom - box.top, vertical);
 }
 
 }  // namespace
