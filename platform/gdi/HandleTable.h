@@ -14,13 +14,6 @@
 
 namespace platform {
 
-// The kernel's handle table (base/HandleTable.h) is also
-// platform::HandleTable. Two classes of one name in one library break the
-// one-definition rule: the linker kept one constructor for both, and the
-// kernel table was built by this one. The inline namespace gives this
-// class names of its own while the GDI's code keeps calling it HandleTable.
-inline namespace gdi {
-
 class HandleTable {
  public:
   static HandleTable& Instance();
@@ -70,8 +63,6 @@ class HandleTable {
   std::vector<std::uintptr_t> systemBrushes_;
   std::uintptr_t defaultBitmap_ = 0;
 };
-
-}  // namespace gdi
 
 template <class H>
 std::uintptr_t HandleValue(H handle) {
