@@ -534,7 +534,7 @@ bool ScriptParser::ParseStrings() {
 bool ScriptParser::ParseDialog(int line) {
   ResourceId name;
   if (!ParseLocalizedName(name, "a dialog id") || !Expect('{', "'{' to open the dialog")) return false;
-  DialogSpec dialog;
+  DialogDefinition dialog;
   dialog.style = 0x80000000u | 0x00C00000u | 0x00080000u | 0x80u;  // popup, caption, system menu, modal frame
   bool haveRect = false;
   while (!PeekPunct('}')) {
@@ -584,7 +584,7 @@ bool ScriptParser::ParseDialog(int line) {
 }
 
 // control ID CLASS TEXT X Y WIDTH HEIGHT [style S] [exstyle E], on one line.
-bool ScriptParser::ParseControl(DialogSpec& dialog, int line) {
+bool ScriptParser::ParseControl(DialogDefinition& dialog, int line) {
   DialogControl control;
   control.style = 0x40000000u | 0x10000000u;  // child, visible
   if (!ParseU16(control.id, "a control id", -1)) return false;
@@ -629,18 +629,18 @@ bool ScriptParser::ParseControl(DialogSpec& dialog, int line) {
 bool ScriptParser::ParseMenu(int line) {
   ResourceId name;
   if (!ParseLocalizedName(name, "a menu id") || !Expect('{', "'{' to open the menu")) return false;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItemDefinition> items;
   if (!ParseMenuItems(items)) return false;
   if (!name.named) {
     std::vector<bool> popups;
-    for (const MenuItemSpec& item : items) popups.push_back(item.popup);
+    for (const MenuItemDefinition& item : items) popups.push_back(item.popup);
     menuPopups_[name.id] = std::move(popups);
   }
   return Add({ResourceId::Number(types::kMenu), name, EncodeMenu(items), Here(line)});
 }
 
 // Items up to and including the closing brace.
-bool ScriptParser::ParseMenuItems(std::vector<MenuItemSpec>& items) {
+bool ScriptParser::ParseMenuItems(std::vector<MenuItemDefinition>& items) {
   const int openLine = Peek().line;
   while (!PeekPunct('}')) {
     if (Peek().kind == TokenKind::End)
@@ -648,7 +648,7 @@ bool ScriptParser::ParseMenuItems(std::vector<MenuItemSpec>& items) {
     const int line = Peek().line;
     std::string word;
     if (!ExpectWord(word, "popup, item or separator")) return false;
-    MenuItemSpec item;
+    MenuItemDefinition item;
     if (word == "separator") {
       item.separator = true;
       items.push_back(std::move(item));
@@ -743,7 +743,7 @@ bool ScriptParser::ParseMenuBar(int line) {
 bool ScriptParser::ParseAccelerators(int line) {
   ResourceId name;
   if (!ParseName(name, "an accelerator table id") || !Expect('{', "'{' to open the accelerator table")) return false;
-  std::vector<AcceleratorSpec> entries;
+  std::vector<AcceleratorDefinition> entries;
   while (!PeekPunct('}')) {
     if (Peek().kind == TokenKind::End)
       return Fail("the accelerator table that starts at line " + std::to_string(line) + " is not closed");
@@ -759,7 +759,7 @@ bool ScriptParser::ParseAccelerators(int line) {
     } else if (!ParseU16(key, "a key code", 1)) {
       return false;
     }
-    AcceleratorSpec entry;
+    AcceleratorDefinition entry;
     entry.flags = 0x1;  // a virtual key unless `char`
     if (!ParseU16(entry.command, "a command id")) return false;
     while (OnLine(keyLine) && Peek().kind == TokenKind::Identifier) {
@@ -917,7 +917,7 @@ bool ScriptParser::ParseVersion(int line) {
   ResourceId name = ResourceId::Number(1);
   if (!PeekPunct('{') && !ParseName(name, "a version id")) return false;
   if (!Expect('{', "'{' to open the version information")) return false;
-  VersionSpec version;
+  VersionDefinition version;
   auto parseQuad = [&](std::array<std::uint16_t, 4>& quad) {
     for (int i = 0; i < 4; ++i) {
       if (i > 0 && PeekPunct(',')) Next();
