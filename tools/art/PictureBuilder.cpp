@@ -1,5 +1,7 @@
 #include "PictureBuilder.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "BmpWriter.h"
@@ -34,6 +36,15 @@ Result<std::vector<PictureVariant>> PictureBuilder::Build(const PictureSpec& spe
                    "source '" + spec.source.string() + "' of '" + spec.name + "' does not exist (looked for " +
                        source.string() + ")"};
   }
+  // Lettering would be drawn with whatever fonts the build machine has, so
+  // the same source could give different pictures on two machines.
+  std::ifstream in(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.find("<text") != std::string::npos) {
+    return Problem{manifestName_, spec.line,
+                   spec.source.string() + " has a <text> element; turn its lettering into paths"};
+  }
+
   std::vector<PictureVariant> variants;
   for (Resolution resolution : {Resolution::Low, Resolution::High}) {
     if (resolution == Resolution::High && !spec.highResSize) continue;

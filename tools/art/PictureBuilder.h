@@ -36,7 +36,8 @@ class PictureBuilder {
   PictureBuilder(const SvgRenderer& renderer, std::filesystem::path artFolder, std::string manifestName)
       : renderer_(renderer), artFolder_(std::move(artFolder)), manifestName_(std::move(manifestName)) {}
 
-  // Draws and checks every variant of spec: the drawing's own size must be
+  // Draws and checks every variant of spec: the source may hold no text
+  // (it would depend on the fonts installed), the drawing's own size must be
   // the line's 96-dpi size, the key colour must stay pure, and each frame of
   // a keyed picture must have something drawn. Problems are located at the
   // picture's manifest line and name the source and the variant.

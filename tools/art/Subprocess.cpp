@@ -83,6 +83,10 @@ void Drain(UniqueFd& output, UniqueFd& errors, ProgramRun& run) {
     pollfd fds[2] = {{output.get(), POLLIN, 0}, {errors.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
+      // Closing the pipes makes a program still writing fail instead of
+      // blocking forever, so the wait that follows ends.
+      output.Reset();
+      errors.Reset();
       return;
     }
     for (int i = 0; i < 2; ++i) {

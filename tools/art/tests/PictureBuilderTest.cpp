@@ -171,6 +171,7 @@ TEST_F(PictureBuilderTest, BadArtIsNamedWithTheManifestLine) {
       {"o disc.svg png 16x16 1 none 2x", "disc.svg at 96 dpi: pixel (0, 0) is transparent"},
       {"b broken.svg png 16x16 1 #ff00ff 2x", "rsvg-convert could not draw it"},
       {"m missing.svg png 16x16 1 #ff00ff 2x", "source 'missing.svg' of 'm' does not exist"},
+      {"t lettering.svg png 16x16 1 #ff00ff 2x", "lettering.svg has a <text> element; turn its lettering into paths"},
   };
   for (const Case& c : cases) {
     auto variants = Build(c.line);
