@@ -72,13 +72,15 @@ class LineReader {
       return MakeProblem("expected 7 fields (name source format size frames key hires), found " +
                          std::to_string(fields.size()));
     }
-    using Step = Result<void> (LineReader::*)(std::string_view);
-    static constexpr Step kSteps[kFieldCount] = {
-        &LineReader::ReadName,   &LineReader::ReadSource, &LineReader::ReadFormat, &LineReader::ReadSize,
-        &LineReader::ReadFrames, &LineReader::ReadKey,    &LineReader::ReadHighRes};
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (auto done = (this->*kSteps[i])(fields[i]); !done) return done.problem();
-    }
+    // In field order, as the high-resolution size is read against the size.
+    Result<void> done = ReadName(fields[0]);
+    if (done) done = ReadSource(fields[1]);
+    if (done) done = ReadFormat(fields[2]);
+    if (done) done = ReadSize(fields[3]);
+    if (done) done = ReadFrames(fields[4]);
+    if (done) done = ReadKey(fields[5]);
+    if (done) done = ReadHighRes(fields[6]);
+    if (!done) return done.problem();
     if (auto fits = CheckFrames(); !fits) return fits.problem();
     return spec_;
   }
