@@ -10,7 +10,22 @@
 #   VOLTORA_PICTURES_LOW_DIR   folder of the 96-dpi files (<dir>/lo)
 #   VOLTORA_PICTURES_HIGH_DIR  folder of the high-resolution files (<dir>/hi)
 #   VOLTORA_PICTURES_FILES     every file the target makes
+#   VOLTORA_PICTURES_DIR       the folder holding both (<dir>)
 # A picture keeps its name in both folders: <name>.bmp or <name>.png.
+#
+#   voltora_add_picture_library(NAME <Device.dll> PICTURES <target>
+#                               RESOURCES <script.rc> [FOLDER low|high]
+#                               [TARGET name] [any other voltora_add_module option])
+#
+# A resource-only library (voltora_add_module without sources) of pictures
+# made by <target>. The resource compiler reads files relative to the
+# script, so the script is copied into the pictures' folder when CMake
+# configures: into <dir> without FOLDER, where it names "lo/x.png" and
+# "hi/x.png" to hold both variants; into <dir>/lo or <dir>/hi with FOLDER,
+# where it names "x.png", so that one script makes a library pair of the
+# same ids at either resolution. Headers the script includes are found
+# beside the original. Problems in the script are reported in the copy,
+# whose lines are the original's.
 #
 # CMake reads only what it needs to name the files (name, source, format,
 # whether there is a high-resolution variant); voltora-art checks every field
@@ -135,7 +150,41 @@ function(voltora_add_pictures target)
 
   add_custom_target(${target} ALL DEPENDS ${allFiles})
   set_target_properties(${target} PROPERTIES
+    VOLTORA_PICTURES_DIR "${outDir}"
     VOLTORA_PICTURES_LOW_DIR "${outDir}/lo"
     VOLTORA_PICTURES_HIGH_DIR "${outDir}/hi"
     VOLTORA_PICTURES_FILES "${allFiles}")
+endfunction()
+
+function(voltora_add_picture_library)
+  cmake_parse_arguments(ARG "" "NAME;TARGET;PICTURES;RESOURCES;FOLDER" "INCLUDE_DIRS" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_PICTURES OR NOT ARG_RESOURCES)
+    message(FATAL_ERROR "voltora_add_picture_library needs NAME, PICTURES and RESOURCES")
+  endif()
+  get_target_property(dir ${ARG_PICTURES} VOLTORA_PICTURES_DIR)
+  if(NOT dir)
+    message(FATAL_ERROR "voltora_add_picture_library(${ARG_NAME}): ${ARG_PICTURES} is not made by voltora_add_pictures")
+  endif()
+  if(ARG_FOLDER STREQUAL "low")
+    set(dir "${dir}/lo")
+  elseif(ARG_FOLDER STREQUAL "high")
+    set(dir "${dir}/hi")
+  elseif(ARG_FOLDER)
+    message(FATAL_ERROR "voltora_add_picture_library(${ARG_NAME}): FOLDER is low or high, not '${ARG_FOLDER}'")
+  endif()
+
+  get_filename_component(script "${ARG_RESOURCES}" ABSOLUTE)
+  get_filename_component(scriptName "${script}" NAME)
+  get_filename_component(scriptDir "${script}" DIRECTORY)
+  configure_file("${script}" "${dir}/${scriptName}" COPYONLY)
+
+  set(target "${ARG_NAME}")
+  if(ARG_TARGET)
+    set(target "${ARG_TARGET}")
+  endif()
+  voltora_add_module(NAME "${ARG_NAME}" TARGET "${target}" RESOURCES "${dir}/${scriptName}"
+                     INCLUDE_DIRS "${scriptDir}" ${ARG_INCLUDE_DIRS} ${ARG_UNPARSED_ARGUMENTS})
+  # The compiler's depfile names the pictures once it has run; before the
+  # first run, this makes sure they are drawn first.
+  add_dependencies(${target} ${ARG_PICTURES})
 endfunction()
