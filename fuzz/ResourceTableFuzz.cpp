@@ -20,16 +20,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : table->Entries()) {
     if (entry.type.IsName()) continue;
     switch (entry.type.id) {
-      case 4: (void)platform::ParseMenuTemplate(entry.data); break;
-      case 5: (void)platform::ParseDialogTemplate(entry.data); break;
+      case 4:
+        (void)platform::ParseMenuTemplate(entry.data);
+        break;
+      case 5:
+        (void)platform::ParseDialogTemplate(entry.data);
+        break;
       case 6:
         for (UINT i = 0; i < 16; ++i) (void)platform::FindString(*table, (entry.name.id - 1u) * 16u + i);
         break;
-      case 9: (void)platform::ParseAcceleratorTable(entry.data); break;
-      case 10: (void)platform::ParseMenuBarTemplate(entry.data); break;
-      case 14: (void)platform::ParseIconGroup(entry.data); break;
-      case 16: (void)platform::ParseVersionInfo(entry.data); break;
-      default: break;
+      case 9:
+        (void)platform::ParseAcceleratorTable(entry.data);
+        break;
+      case 10:
+        (void)platform::ParseMenuBarTemplate(entry.data);
+        break;
+      case 14:
+        (void)platform::ParseIconGroup(entry.data);
+        break;
+      case 16:
+        (void)platform::ParseVersionInfo(entry.data);
+        break;
+      default:
+        break;
     }
   }
   for (WORD ordinal : {1, 240, 241}) (void)table->OrdinalName(ordinal);

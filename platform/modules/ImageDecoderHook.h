@@ -14,8 +14,8 @@ struct ImageResourceRequest {
   // A PNG file or a BMP file (with its file header), read-only, valid while
   // the module that holds it is loaded.
   std::span<const BYTE> bytes;
-  UINT type = 0;   // IMAGE_BITMAP or IMAGE_ICON
-  int width = 0;   // the size the caller asked for; 0 keeps the image's own
+  UINT type = 0;  // IMAGE_BITMAP or IMAGE_ICON
+  int width = 0;  // the size the caller asked for; 0 keeps the image's own
   int height = 0;
   UINT flags = 0;  // the LR_* flags as passed
 };

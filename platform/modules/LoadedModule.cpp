@@ -24,8 +24,8 @@ Function AsFunction(void* address) {
 LoadedModule::LoadedModule(SharedObject object, std::u16string devicePath, FileIdentity identity, bool program)
     : object_(std::move(object)), devicePath_(std::move(devicePath)), identity_(identity), program_(program) {}
 
-Result<std::shared_ptr<LoadedModule>> LoadedModule::Open(const std::filesystem::path& hostPath, std::u16string devicePath,
-                                                          FileIdentity identity) {
+Result<std::shared_ptr<LoadedModule>> LoadedModule::Open(const std::filesystem::path& hostPath,
+                                                         std::u16string devicePath, FileIdentity identity) {
   auto object = SharedObject::Open(hostPath);
   if (!object) return object.error();
   std::shared_ptr<LoadedModule> module(new LoadedModule(std::move(*object), std::move(devicePath), identity, false));

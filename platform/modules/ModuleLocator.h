@@ -21,5 +21,4 @@ struct ModuleFile {
 // program's device path (ProgramDevicePath of files/ProgramPath.h).
 Result<ModuleFile> LocateModule(std::u16string_view name, std::u16string_view programPath);
 
-
 }  // namespace platform

@@ -83,7 +83,8 @@ void ModuleRegistry::Remove(HMODULE handle) {
   std::shared_ptr<LoadedModule> last;
   {
     std::lock_guard table(tableLock_);
-    const auto it = std::find_if(modules_.begin(), modules_.end(), [&](const auto& m) { return m->Handle() == handle; });
+    const auto it =
+        std::find_if(modules_.begin(), modules_.end(), [&](const auto& m) { return m->Handle() == handle; });
     if (it == modules_.end()) return;
     last = std::move(*it);
     modules_.erase(it);
@@ -108,7 +109,8 @@ std::shared_ptr<LoadedModule> ModuleRegistry::FindByName(std::u16string_view nam
   if (FileNameOf(wanted).find(u'.') == std::u16string_view::npos) wanted += u".dll";
   std::lock_guard table(tableLock_);
   for (const auto& module : modules_) {
-    const std::u16string_view have = isPath ? std::u16string_view(module->DevicePath()) : FileNameOf(module->DevicePath());
+    const std::u16string_view have =
+        isPath ? std::u16string_view(module->DevicePath()) : FileNameOf(module->DevicePath());
     if (CompareWideNoCase(have, wanted) == 0) return module;
   }
   return nullptr;

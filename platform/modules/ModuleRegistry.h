@@ -46,8 +46,8 @@ class ModuleRegistry {
   std::recursive_mutex loaderLock_;
   std::mutex tableLock_;
   std::vector<std::shared_ptr<LoadedModule>> modules_;  // in load order, guarded by tableLock_
-  std::unordered_map<HMODULE, int> references_;  // guarded by loaderLock_
-  std::shared_ptr<LoadedModule> program_;        // guarded by tableLock_
+  std::unordered_map<HMODULE, int> references_;         // guarded by loaderLock_
+  std::shared_ptr<LoadedModule> program_;               // guarded by tableLock_
 };
 
 }  // namespace platform

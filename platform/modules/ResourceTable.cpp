@@ -94,7 +94,8 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
   }
   if (version != format::kVersion) return Corrupt("unknown version " + std::to_string(version));
   if (headerSize != format::kHeaderSize) return Corrupt("wrong header size");
-  if (tableSize < format::kHeaderSize || tableSize > bytes.size()) return Corrupt("its size exceeds the module's table");
+  if (tableSize < format::kHeaderSize || tableSize > bytes.size())
+    return Corrupt("its size exceeds the module's table");
   bytes = bytes.first(tableSize);
   const auto fits = [&](DWORD at, DWORD count, DWORD size) {
     return at % 4 == 0 && at >= format::kHeaderSize &&
@@ -109,7 +110,8 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
   ByteReader entries(bytes, entriesAt);
   for (DWORD i = 0; i < entryCount; ++i) {
     DWORD type = 0, name = 0, flags = 0, dataAt = 0, dataSize = 0;
-    if (!entries.U32(type) || !entries.U32(name) || !entries.U32(flags) || !entries.U32(dataAt) || !entries.U32(dataSize)) {
+    if (!entries.U32(type) || !entries.U32(name) || !entries.U32(flags) || !entries.U32(dataAt) ||
+        !entries.U32(dataSize)) {
       return Corrupt("resource entries out of bounds");
     }
     if ((flags & ~(format::kTypeIsName | format::kNameIsName)) != 0) return Corrupt("unknown entry flags");
@@ -121,9 +123,8 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
     }
     table.entries_.push_back({std::move(*typeKey), std::move(*nameKey), bytes.subspan(dataAt, dataSize)});
   }
-  std::sort(table.entries_.begin(), table.entries_.end(), [](const Entry& a, const Entry& b) {
-    return a.type == b.type ? a.name < b.name : a.type < b.type;
-  });
+  std::sort(table.entries_.begin(), table.entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.type == b.type ? a.name < b.name : a.type < b.type; });
   for (std::size_t i = 1; i < table.entries_.size(); ++i) {
     if (table.entries_[i].type == table.entries_[i - 1].type && table.entries_[i].name == table.entries_[i - 1].name) {
       return Corrupt("a resource is listed twice");
@@ -134,7 +135,8 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
   for (DWORD i = 0; i < ordinalCount; ++i) {
     WORD ordinal = 0, pad = 0;
     DWORD nameAt = 0;
-    if (!ordinals.U16(ordinal) || !ordinals.U16(pad) || !ordinals.U32(nameAt)) return Corrupt("ordinal entries out of bounds");
+    if (!ordinals.U16(ordinal) || !ordinals.U16(pad) || !ordinals.U32(nameAt))
+      return Corrupt("ordinal entries out of bounds");
     const auto exportName = NarrowNameAt(bytes, nameAt);
     if (ordinal == 0 || !exportName) return Corrupt("bad ordinal entry " + std::to_string(i));
     table.ordinals_.emplace_back(ordinal, *exportName);
@@ -147,11 +149,12 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
 }
 
 const ResourceTable::Entry* ResourceTable::Find(const ResourceKey& type, const ResourceKey& name) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(&type, &name),
-                                   [](const Entry& entry, const std::pair<const ResourceKey*, const ResourceKey*>& key) {
-                                     if (!(entry.type == *key.first)) return entry.type < *key.first;
-                                     return entry.name < *key.second;
-                                   });
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), std::pair(&type, &name),
+                       [](const Entry& entry, const std::pair<const ResourceKey*, const ResourceKey*>& key) {
+                         if (!(entry.type == *key.first)) return entry.type < *key.first;
+                         return entry.name < *key.second;
+                       });
   if (it == entries_.end() || !(it->type == type) || !(it->name == name)) return nullptr;
   return &*it;
 }

@@ -50,7 +50,7 @@ class ResourceTable {
   std::size_t Size() const { return size_; }
 
  private:
-  std::vector<Entry> entries_;                                // sorted by (type, name)
+  std::vector<Entry> entries_;                               // sorted by (type, name)
   std::vector<std::pair<WORD, std::string_view>> ordinals_;  // sorted by ordinal
   std::size_t size_ = 0;
 };

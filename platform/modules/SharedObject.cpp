@@ -80,8 +80,7 @@ std::span<const BYTE> SharedObject::DataSymbol(const char* name) const {
   if (address == nullptr) return {};
   Dl_info info{};
   void* extra = nullptr;
-  if (dladdr1(address, &info, &extra, RTLD_DL_SYMENT) == 0 || extra == nullptr ||
-      info.dli_saddr != address) {
+  if (dladdr1(address, &info, &extra, RTLD_DL_SYMENT) == 0 || extra == nullptr || info.dli_saddr != address) {
     return {};
   }
   const auto* symbol = static_cast<const ElfW(Sym)*>(extra);

@@ -49,7 +49,8 @@ Result<VersionInfo> ParseVersionInfo(std::span<const BYTE> bytes) {
   const auto broken = [] { return MakeError(ERROR_INVALID_DATA, "version information is malformed"); };
   ByteReader reader(bytes);
   Node root;
-  if (!ReadNode(reader, bytes.size(), root) || root.key != u"VS_VERSION_INFO" || root.valueLength != 52) return broken();
+  if (!ReadNode(reader, bytes.size(), root) || root.key != u"VS_VERSION_INFO" || root.valueLength != 52)
+    return broken();
   DWORD fixed[13] = {};
   for (DWORD& field : fixed) {
     if (!reader.U32(field)) return broken();

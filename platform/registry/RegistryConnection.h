@@ -4,8 +4,6 @@
 // counter and what was read under it. Not movable: the statements point into
 // the connection.
 
-#include <optional>
-
 #include "registry/ChangeCounter.h"
 #include "registry/ReadCache.h"
 #include "registry/RegistrySql.h"
@@ -13,15 +11,14 @@
 namespace platform {
 
 struct RegistryConnection {
-  RegistryConnection(Database database, std::optional<ChangeCounter> counter)
+  RegistryConnection(Database database, ChangeCounter counter)
       : db(std::move(database)), statements(db), changes(std::move(counter)) {}
   RegistryConnection(const RegistryConnection&) = delete;
   RegistryConnection& operator=(const RegistryConnection&) = delete;
 
   Database db;
   StatementCache statements;
-  // Without a counter (its file could not be mapped) nothing is cached.
-  std::optional<ChangeCounter> changes;
+  ChangeCounter changes;
   ReadCache cache;
   // A write transaction is open: reads see its uncommitted changes, which
   // must not be cached.

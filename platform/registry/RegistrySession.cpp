@@ -31,18 +31,18 @@ std::uint64_t CurrentFileTime() {
 }
 
 std::optional<std::uint64_t> RegistrySession::CacheVersion() {
-  if (!connection_->changes || connection_->writing) return std::nullopt;
+  if (connection_->writing) return std::nullopt;
   // Inside a transaction the database answers from the snapshot it took at
   // its start; only a version read before that start describes it.
   if (connection_->db.InTransaction()) return snapshotVersion_;
-  const std::uint64_t version = connection_->changes->Load();
+  const std::uint64_t version = connection_->changes.Load();
   if (!ChangeCounter::IsStable(version)) return std::nullopt;
   connection_->cache.Sync(version);
   return version;
 }
 
 bool RegistrySession::StillAt(std::optional<std::uint64_t> version) const {
-  return version && connection_->changes->Load() == *version;
+  return version && connection_->changes.Load() == *version;
 }
 
 Result<std::optional<KeyId>> RegistrySession::FindChild(KeyId parent, std::u16string_view name) {

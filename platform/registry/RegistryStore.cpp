@@ -27,10 +27,13 @@ Result<void> RegistryStore::Reopen(const DeviceRoot& root) {
   auto db = Database::Open(root.RegistryFile());
   if (!db) return db.error();
   if (auto prepared = PrepareRegistryDatabase(*db); !prepared) return prepared;
-  // Without the counter every read goes to the database: slower, still right.
+  // A process that could not tell the others about its writes would leave
+  // their caches wrong, so without the counter the registry is not used.
+  std::error_code ignored;
+  std::filesystem::create_directories(root.RunDir(), ignored);
   auto counter = ChangeCounter::Open(root.RunDir() / "registry-changes");
-  connection_ = std::make_unique<RegistryConnection>(
-      std::move(db.value()), counter ? std::optional<ChangeCounter>(std::move(counter.value())) : std::nullopt);
+  if (!counter) return counter.error();
+  connection_ = std::make_unique<RegistryConnection>(std::move(db.value()), std::move(counter.value()));
   generation_ = root.Generation();
   return {};
 }

@@ -13,7 +13,7 @@ Result<Transaction> Transaction::Begin(RegistryConnection& connection, Mode mode
   Transaction transaction(&connection, true, mode);
   if (mode == Mode::Write) {
     connection.writing = true;
-    if (connection.changes) transaction.counterBefore_ = connection.changes->BeginWrite();
+    transaction.counterBefore_ = connection.changes.BeginWrite();
   }
   return transaction;
 }
@@ -46,8 +46,7 @@ Result<void> Transaction::Commit() {
 void Transaction::Finish() {
   if (mode_ != Mode::Write) return;
   connection_->writing = false;
-  if (!connection_->changes) return;
-  const std::uint64_t after = connection_->changes->EndWrite();
+  const std::uint64_t after = connection_->changes.EndWrite();
   if (ChangeCounter::IsStable(counterBefore_)) soleWriteVersion_ = after;
 }
 

@@ -19,7 +19,7 @@ void WriteNameOrOrdinal(ByteWriter& out, const std::optional<ResourceId>& value)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeDialog(const DialogSpec& dialog) {
+std::vector<std::uint8_t> EncodeDialog(const DialogDefinition& dialog) {
   constexpr std::uint32_t kSetFont = 0x40;
   ByteWriter out;
   const std::uint32_t style = dialog.font.has_value() ? dialog.style | kSetFont : dialog.style & ~kSetFont;

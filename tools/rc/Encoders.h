@@ -26,7 +26,7 @@ struct DialogControl {
   ResourceId text;         // the text, or an ordinal (an icon's resource id)
 };
 
-struct DialogSpec {
+struct DialogDefinition {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
   std::int16_t x = 0, y = 0, cx = 0, cy = 0;
@@ -36,19 +36,19 @@ struct DialogSpec {
   std::optional<std::pair<std::uint16_t, std::u16string>> font;  // point size, face name
   std::vector<DialogControl> controls;
 };
-std::vector<std::uint8_t> EncodeDialog(const DialogSpec& dialog);
+std::vector<std::uint8_t> EncodeDialog(const DialogDefinition& dialog);
 
 // Menus: the classic menu template (a 4-byte header of zeros, then items;
 // MF_END marks the last item of each level).
-struct MenuItemSpec {
+struct MenuItemDefinition {
   bool popup = false;
   bool separator = false;
   std::uint16_t flags = 0;  // MF_GRAYED, MF_CHECKED, ...
   std::uint16_t id = 0;
   std::u16string text;
-  std::vector<MenuItemSpec> children;
+  std::vector<MenuItemDefinition> children;
 };
-std::vector<std::uint8_t> EncodeMenu(const std::vector<MenuItemSpec>& items);
+std::vector<std::uint8_t> EncodeMenu(const std::vector<MenuItemDefinition>& items);
 
 // Shell menu bars: a header (version 1, the menu id, the button count, 0)
 // and per button: command, popup index (-1 none), flags, text length, text
@@ -63,12 +63,12 @@ std::vector<std::uint8_t> EncodeMenuBar(std::uint16_t menuId, const std::vector<
 
 // Accelerator tables: 8-byte entries (flags, key, command, 0); the last
 // entry's flags carry 0x80.
-struct AcceleratorSpec {
+struct AcceleratorDefinition {
   std::uint16_t flags = 0;
   std::uint16_t key = 0;
   std::uint16_t command = 0;
 };
-std::vector<std::uint8_t> EncodeAccelerators(const std::vector<AcceleratorSpec>& entries);
+std::vector<std::uint8_t> EncodeAccelerators(const std::vector<AcceleratorDefinition>& entries);
 
 // String tables: blocks of 16 strings; block n holds ids 16(n-1)..16n-1.
 // Each string is a length word, its units and a 0 unit that the length
@@ -78,7 +78,7 @@ std::vector<std::uint8_t> EncodeStringBlock(const StringBlock& strings);
 
 // Version information: the handheld's VS_VERSIONINFO tree with the fixed
 // file information, one string table and the translation.
-struct VersionSpec {
+struct VersionDefinition {
   std::array<std::uint16_t, 4> fileVersion{};
   std::array<std::uint16_t, 4> productVersion{};
   std::uint32_t fileType = 2;  // 1 application, 2 library
@@ -86,7 +86,7 @@ struct VersionSpec {
   std::uint16_t codePage = 1200;
   std::vector<std::pair<std::u16string, std::u16string>> values;
 };
-std::vector<std::uint8_t> EncodeVersion(const VersionSpec& version);
+std::vector<std::uint8_t> EncodeVersion(const VersionDefinition& version);
 
 // What an image file's header says about it.
 struct ImageInfo {

@@ -151,7 +151,9 @@ class Scanner {
       ++pos_;
     }
     const bool empty = pos_ == digits;
-    while (pos_ < text_.size() && (text_[pos_] == 'u' || text_[pos_] == 'U' || text_[pos_] == 'l' || text_[pos_] == 'L')) ++pos_;
+    while (pos_ < text_.size() &&
+           (text_[pos_] == 'u' || text_[pos_] == 'U' || text_[pos_] == 'l' || text_[pos_] == 'L'))
+      ++pos_;
     const bool trailing = pos_ < text_.size() && IsIdentChar(text_[pos_]);
     while (pos_ < text_.size() && IsIdentChar(text_[pos_])) ++pos_;
     token.text = std::string(text_.substr(start, pos_ - start));
@@ -173,13 +175,27 @@ class Scanner {
       if (pos_ >= text_.size()) return "a string that starts here is not closed on its line";
       const char e = text_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '0': out += '\0'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case '\'': out += '\''; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case '0':
+          out += '\0';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '"':
+          out += '"';
+          break;
+        case '\'':
+          out += '\'';
+          break;
         case 'x':
         case 'u': {
           const int count = e == 'x' ? 2 : 4;

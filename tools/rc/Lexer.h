@@ -18,7 +18,7 @@ enum class TokenKind { Identifier, Number, String, Punct, Directive, End };
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  std::string text;       // identifier, punctuation, directive line, or decoded UTF-8 string
+  std::string text;  // identifier, punctuation, directive line, or decoded UTF-8 string
   std::int64_t number = 0;
   int line = 0;
 };

@@ -7,9 +7,9 @@ namespace {
 constexpr std::uint16_t kPopup = 0x10;
 constexpr std::uint16_t kEnd = 0x80;
 
-void WriteItems(ByteWriter& out, const std::vector<MenuItemSpec>& items) {
+void WriteItems(ByteWriter& out, const std::vector<MenuItemDefinition>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const MenuItemSpec& item = items[i];
+    const MenuItemDefinition& item = items[i];
     std::uint16_t flags = item.flags;
     if (i + 1 == items.size()) flags |= kEnd;
     if (item.popup) {
@@ -31,7 +31,7 @@ void WriteItems(ByteWriter& out, const std::vector<MenuItemSpec>& items) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeMenu(const std::vector<MenuItemSpec>& items) {
+std::vector<std::uint8_t> EncodeMenu(const std::vector<MenuItemDefinition>& items) {
   ByteWriter out;
   out.U16(0);  // version
   out.U16(0);  // header size
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> EncodeMenuBar(std::uint16_t menuId, const std::vector<
   return out.Take();
 }
 
-std::vector<std::uint8_t> EncodeAccelerators(const std::vector<AcceleratorSpec>& entries) {
+std::vector<std::uint8_t> EncodeAccelerators(const std::vector<AcceleratorDefinition>& entries) {
   constexpr std::uint16_t kLast = 0x80;
   ByteWriter out;
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -20,7 +20,9 @@ std::optional<std::string> TableSource(const std::filesystem::path& tablePath, c
          "    \".globl voltora_resource_table\\n\"\n"
          "    \".type voltora_resource_table, @object\\n\"\n"
          "    \"voltora_resource_table:\\n\"\n"
-         "    \".incbin \\\"" + path + "\\\"\\n\"\n"
+         "    \".incbin \\\"" +
+         path +
+         "\\\"\\n\"\n"
          "    \".size voltora_resource_table, . - voltora_resource_table\\n\"\n"
          "    \".popsection\\n\");\n";
 }

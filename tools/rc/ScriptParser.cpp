@@ -17,7 +17,7 @@ struct LanguageName {
   int language;
 };
 // The suite's languages, by the primary language ids that name them.
-constexpr LanguageName kLanguages[] = {{"english", 9}, {"catalan", 3}, {"chinese", 4}, {"german", 7},
+constexpr LanguageName kLanguages[] = {{"english", 9},  {"catalan", 3}, {"chinese", 4}, {"german", 7},
                                        {"spanish", 10}, {"french", 12}, {"italian", 16}};
 
 struct ClassAtom {
@@ -31,7 +31,7 @@ struct MenuFlag {
   const char* name;
   std::uint16_t flag;
 };
-constexpr MenuFlag kMenuFlags[] = {{"grayed", 0x1},       {"disabled", 0x2},  {"checked", 0x8},
+constexpr MenuFlag kMenuFlags[] = {{"grayed", 0x1},        {"disabled", 0x2},   {"checked", 0x8},
                                    {"menubarbreak", 0x20}, {"menubreak", 0x40}, {"help", 0x4000}};
 
 std::u16string ToWide(const std::string& utf8) {
@@ -134,9 +134,7 @@ bool ScriptParser::PeekWord(std::string_view word) const {
   return Peek().kind == TokenKind::Identifier && Peek().text == word;
 }
 
-bool ScriptParser::PeekPunct(char c) const {
-  return Peek().kind == TokenKind::Punct && Peek().text[0] == c;
-}
+bool ScriptParser::PeekPunct(char c) const { return Peek().kind == TokenKind::Punct && Peek().text[0] == c; }
 
 bool ScriptParser::Fail(const std::string& message, int line) {
   if (!problem_) problem_ = Diagnostic{{file_, line != 0 ? line : Peek().line}, message};
@@ -145,12 +143,18 @@ bool ScriptParser::Fail(const std::string& message, int line) {
 
 std::string ScriptParser::Describe(const Token& token) {
   switch (token.kind) {
-    case TokenKind::Identifier: return "'" + token.text + "'";
-    case TokenKind::Number: return "the number " + token.text;
-    case TokenKind::String: return "a string";
-    case TokenKind::Punct: return "'" + token.text + "'";
-    case TokenKind::Directive: return "a # directive";
-    case TokenKind::End: return "the end of the file";
+    case TokenKind::Identifier:
+      return "'" + token.text + "'";
+    case TokenKind::Number:
+      return "the number " + token.text;
+    case TokenKind::String:
+      return "a string";
+    case TokenKind::Punct:
+      return "'" + token.text + "'";
+    case TokenKind::Directive:
+      return "a # directive";
+    case TokenKind::End:
+      return "the end of the file";
   }
   return "something else";
 }
@@ -162,7 +166,8 @@ bool ScriptParser::Expect(char punct, std::string_view what) {
 }
 
 bool ScriptParser::ExpectWord(std::string& word, std::string_view what) {
-  if (Peek().kind != TokenKind::Identifier) return Fail("expected " + std::string(what) + ", found " + Describe(Peek()));
+  if (Peek().kind != TokenKind::Identifier)
+    return Fail("expected " + std::string(what) + ", found " + Describe(Peek()));
   word = Next().text;
   return true;
 }
@@ -285,7 +290,8 @@ bool ScriptParser::ParseStyle(std::uint32_t& value) {
 }
 
 bool ScriptParser::ParseText(std::u16string& text, std::string_view what, bool joinAdjacent) {
-  if (Peek().kind != TokenKind::String) return Fail("expected " + std::string(what) + " in quotes, found " + Describe(Peek()));
+  if (Peek().kind != TokenKind::String)
+    return Fail("expected " + std::string(what) + " in quotes, found " + Describe(Peek()));
   std::string utf8 = Next().text;
   while (joinAdjacent && Peek().kind == TokenKind::String) utf8 += Next().text;
   text = ToWide(utf8);
@@ -322,11 +328,13 @@ bool ScriptParser::ParseLocalizedName(ResourceId& name, std::string_view what) {
 bool ScriptParser::Localize(std::uint16_t& id, int line) {
   if (language_ == 0) return true;
   if (id > 1000) {
-    return Fail("id " + std::to_string(id) + " is above 1000; such ids are never translated, so define it outside the language block",
+    return Fail("id " + std::to_string(id) +
+                    " is above 1000; such ids are never translated, so define it outside the language block",
                 line);
   }
   const int offset = language_ == 9 ? 0 : language_ * 1000;
-  if (id + offset > 0xffff) return Fail("id " + std::to_string(id) + " in language " + std::to_string(language_) + " is beyond 65535", line);
+  if (id + offset > 0xffff)
+    return Fail("id " + std::to_string(id) + " in language " + std::to_string(language_) + " is beyond 65535", line);
   id = static_cast<std::uint16_t>(id + offset);
   return true;
 }
@@ -373,8 +381,7 @@ bool ScriptParser::Define(std::string_view text, int line, bool inHeader) {
   if (list.empty() || list[0].kind != TokenKind::Identifier) return inHeader || Fail("#define needs a name", line);
   const std::string name = list[0].text;
   if (list.size() == 2) return inHeader || Fail("#define " + name + " needs a value", line);  // only End follows
-  if (list[1].kind == TokenKind::Punct && list[1].text == "(" &&
-      text.find(name + "(") != std::string_view::npos) {
+  if (list[1].kind == TokenKind::Punct && list[1].text == "(" && text.find(name + "(") != std::string_view::npos) {
     return inHeader || Fail("#define " + name + " takes parameters; a script only knows numbers", line);
   }
   std::vector<Token> saved = std::move(tokens_);
@@ -459,17 +466,19 @@ bool ScriptParser::ParseStatement(bool inLanguage) {
   if (word == "menubar") return ParseMenuBar(line);
   static const std::set<std::string> kUntranslated{"accelerators", "bitmap", "icon", "data", "version"};
   if (inLanguage && kUntranslated.count(word) != 0) {
-    return Fail(word + " resources are not translated; only strings, dialogs, menus and menu bars belong in a language block",
-                line);
+    return Fail(
+        word + " resources are not translated; only strings, dialogs, menus and menu bars belong in a language block",
+        line);
   }
   if (word == "accelerators") return ParseAccelerators(line);
   if (word == "bitmap") return ParseBitmap(line);
   if (word == "icon") return ParseIcon(line);
   if (word == "data") return ParseData(line);
   if (word == "version") return ParseVersion(line);
-  return Fail("unknown resource kind '" + word +
-                  "' (expected strings, string, dialog, menu, menubar, accelerators, bitmap, icon, data, version or language)",
-              line);
+  return Fail(
+      "unknown resource kind '" + word +
+          "' (expected strings, string, dialog, menu, menubar, accelerators, bitmap, icon, data, version or language)",
+      line);
 }
 
 bool ScriptParser::ParseLanguage() {
@@ -484,7 +493,8 @@ bool ScriptParser::ParseLanguage() {
   } else {
     std::int64_t value = 0;
     if (Peek().kind == TokenKind::Identifier && !symbols_.Lookup(Peek().text)) {
-      return Fail("unknown language '" + Peek().text + "' (english, catalan, chinese, german, spanish, french, italian or a number)");
+      return Fail("unknown language '" + Peek().text +
+                  "' (english, catalan, chinese, german, spanish, french, italian or a number)");
     }
     if (!ParseRange(value, 1, 64, "a language")) return false;
     language = static_cast<int>(value);
@@ -524,7 +534,7 @@ bool ScriptParser::ParseStrings() {
 bool ScriptParser::ParseDialog(int line) {
   ResourceId name;
   if (!ParseLocalizedName(name, "a dialog id") || !Expect('{', "'{' to open the dialog")) return false;
-  DialogSpec dialog;
+  DialogDefinition dialog;
   dialog.style = 0x80000000u | 0x00C00000u | 0x00080000u | 0x80u;  // popup, caption, system menu, modal frame
   bool haveRect = false;
   while (!PeekPunct('}')) {
@@ -560,10 +570,12 @@ bool ScriptParser::ParseDialog(int line) {
     } else if (word == "control") {
       if (!ParseControl(dialog, propertyLine)) return false;
     } else {
-      return Fail("unknown dialog property '" + word + "' (caption, rect, style, exstyle, font, class, menu or control)",
-                  propertyLine);
+      return Fail(
+          "unknown dialog property '" + word + "' (caption, rect, style, exstyle, font, class, menu or control)",
+          propertyLine);
     }
-    if (Peek().kind == TokenKind::End) return Fail("the dialog that starts at line " + std::to_string(line) + " is not closed");
+    if (Peek().kind == TokenKind::End)
+      return Fail("the dialog that starts at line " + std::to_string(line) + " is not closed");
   }
   Next();
   if (!haveRect) return Fail("the dialog needs a rect (x y width height in dialog units)", line);
@@ -572,7 +584,7 @@ bool ScriptParser::ParseDialog(int line) {
 }
 
 // control ID CLASS TEXT X Y WIDTH HEIGHT [style S] [exstyle E], on one line.
-bool ScriptParser::ParseControl(DialogSpec& dialog, int line) {
+bool ScriptParser::ParseControl(DialogDefinition& dialog, int line) {
   DialogControl control;
   control.style = 0x40000000u | 0x10000000u;  // child, visible
   if (!ParseU16(control.id, "a control id", -1)) return false;
@@ -586,7 +598,8 @@ bool ScriptParser::ParseControl(DialogSpec& dialog, int line) {
     const auto atom = std::find_if(std::begin(kClassAtoms), std::end(kClassAtoms),
                                    [&](const ClassAtom& known) { return word == known.name; });
     if (atom == std::end(kClassAtoms)) {
-      return Fail("unknown control class '" + word + "' (button, edit, static, listbox, scrollbar, combobox or a name in quotes)",
+      return Fail("unknown control class '" + word +
+                      "' (button, edit, static, listbox, scrollbar, combobox or a name in quotes)",
                   line);
     }
     control.windowClass = ResourceId::Number(atom->atom);
@@ -616,31 +629,33 @@ bool ScriptParser::ParseControl(DialogSpec& dialog, int line) {
 bool ScriptParser::ParseMenu(int line) {
   ResourceId name;
   if (!ParseLocalizedName(name, "a menu id") || !Expect('{', "'{' to open the menu")) return false;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItemDefinition> items;
   if (!ParseMenuItems(items)) return false;
   if (!name.named) {
     std::vector<bool> popups;
-    for (const MenuItemSpec& item : items) popups.push_back(item.popup);
+    for (const MenuItemDefinition& item : items) popups.push_back(item.popup);
     menuPopups_[name.id] = std::move(popups);
   }
   return Add({ResourceId::Number(types::kMenu), name, EncodeMenu(items), Here(line)});
 }
 
 // Items up to and including the closing brace.
-bool ScriptParser::ParseMenuItems(std::vector<MenuItemSpec>& items) {
+bool ScriptParser::ParseMenuItems(std::vector<MenuItemDefinition>& items) {
   const int openLine = Peek().line;
   while (!PeekPunct('}')) {
-    if (Peek().kind == TokenKind::End) return Fail("the menu that opens at line " + std::to_string(openLine) + " is not closed");
+    if (Peek().kind == TokenKind::End)
+      return Fail("the menu that opens at line " + std::to_string(openLine) + " is not closed");
     const int line = Peek().line;
     std::string word;
     if (!ExpectWord(word, "popup, item or separator")) return false;
-    MenuItemSpec item;
+    MenuItemDefinition item;
     if (word == "separator") {
       item.separator = true;
       items.push_back(std::move(item));
       continue;
     }
-    if (word != "popup" && word != "item") return Fail("unknown menu entry '" + word + "' (popup, item or separator)", line);
+    if (word != "popup" && word != "item")
+      return Fail("unknown menu entry '" + word + "' (popup, item or separator)", line);
     item.popup = word == "popup";
     if (!ParseText(item.text, "the item text")) return false;
     if (!item.popup && !ParseU16(item.id, "a command id")) return false;
@@ -648,13 +663,15 @@ bool ScriptParser::ParseMenuItems(std::vector<MenuItemSpec>& items) {
       const auto flag = std::find_if(std::begin(kMenuFlags), std::end(kMenuFlags),
                                      [&](const MenuFlag& known) { return Peek().text == known.name; });
       if (flag == std::end(kMenuFlags)) {
-        return Fail("unknown menu flag '" + Peek().text + "' (grayed, disabled, checked, menubreak, menubarbreak or help)");
+        return Fail("unknown menu flag '" + Peek().text +
+                    "' (grayed, disabled, checked, menubreak, menubarbreak or help)");
       }
       item.flags |= flag->flag;
       Next();
     }
     if (item.popup) {
-      if (++menuDepth_ > kMaxMenuDepth) return Fail("popups nest deeper than " + std::to_string(kMaxMenuDepth) + " levels", line);
+      if (++menuDepth_ > kMaxMenuDepth)
+        return Fail("popups nest deeper than " + std::to_string(kMaxMenuDepth) + " levels", line);
       const bool ok = Expect('{', "'{' to open the popup") && ParseMenuItems(item.children);
       --menuDepth_;
       if (!ok) return false;
@@ -683,7 +700,8 @@ bool ScriptParser::ParseMenuBar(int line) {
   std::vector<MenuBarButton> buttons;
   std::vector<std::int16_t> popups;
   while (!PeekPunct('}')) {
-    if (Peek().kind == TokenKind::End) return Fail("the menu bar that starts at line " + std::to_string(line) + " is not closed");
+    if (Peek().kind == TokenKind::End)
+      return Fail("the menu bar that starts at line " + std::to_string(line) + " is not closed");
     const int buttonLine = Peek().line;
     std::string word;
     if (!ExpectWord(word, "button")) return false;
@@ -710,7 +728,8 @@ bool ScriptParser::ParseMenuBar(int line) {
       }
     }
     if (!acts) return Fail("a menu bar button needs a command or a popup", buttonLine);
-    if (button.popup >= 0 && menuId == 0) return Fail("a button opens a popup, but the menu bar names no menu", buttonLine);
+    if (button.popup >= 0 && menuId == 0)
+      return Fail("a button opens a popup, but the menu bar names no menu", buttonLine);
     popups.push_back(button.popup);
     buttons.push_back(std::move(button));
   }
@@ -724,9 +743,10 @@ bool ScriptParser::ParseMenuBar(int line) {
 bool ScriptParser::ParseAccelerators(int line) {
   ResourceId name;
   if (!ParseName(name, "an accelerator table id") || !Expect('{', "'{' to open the accelerator table")) return false;
-  std::vector<AcceleratorSpec> entries;
+  std::vector<AcceleratorDefinition> entries;
   while (!PeekPunct('}')) {
-    if (Peek().kind == TokenKind::End) return Fail("the accelerator table that starts at line " + std::to_string(line) + " is not closed");
+    if (Peek().kind == TokenKind::End)
+      return Fail("the accelerator table that starts at line " + std::to_string(line) + " is not closed");
     const int keyLine = Peek().line;
     std::string word;
     if (!ExpectWord(word, "key")) return false;
@@ -734,11 +754,12 @@ bool ScriptParser::ParseAccelerators(int line) {
     std::u16string character;
     std::uint16_t key = 0;
     if (Peek().kind == TokenKind::String) {
-      if (!ParseText(character, "the key") || character.size() != 1) return Fail("a key in quotes is one character", keyLine);
+      if (!ParseText(character, "the key") || character.size() != 1)
+        return Fail("a key in quotes is one character", keyLine);
     } else if (!ParseU16(key, "a key code", 1)) {
       return false;
     }
-    AcceleratorSpec entry;
+    AcceleratorDefinition entry;
     entry.flags = 0x1;  // a virtual key unless `char`
     if (!ParseU16(entry.command, "a command id")) return false;
     while (OnLine(keyLine) && Peek().kind == TokenKind::Identifier) {
@@ -787,7 +808,8 @@ bool ScriptParser::ParseBitmap(int line) {
   if (!ReadFile(path, bytes, line)) return false;
   const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!SniffImage(view)) return Fail("\"" + path + "\" is not a PNG or BMP file", line);
-  return Add({ResourceId::Number(types::kBitmap), name, std::vector<std::uint8_t>(view.begin(), view.end()), Here(line)});
+  return Add(
+      {ResourceId::Number(types::kBitmap), name, std::vector<std::uint8_t>(view.begin(), view.end()), Here(line)});
 }
 
 // icon ID "file" or icon ID { "file16" "file32" ... }: every image becomes
@@ -816,17 +838,19 @@ bool ScriptParser::ParseIcon(int line) {
     const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const auto info = SniffImage(view);
     if (!info) return Fail("\"" + file + "\" is not a PNG or BMP file", line);
-    if (info->width > 256 || info->height > 256) return Fail("\"" + file + "\" is larger than 256 pixels, too large for an icon", line);
+    if (info->width > 256 || info->height > 256)
+      return Fail("\"" + file + "\" is larger than 256 pixels, too large for an icon", line);
     for (const IconImage& other : images) {
       if (other.info.width == info->width && other.info.height == info->height) {
-        return Fail("the icon has two images of " + std::to_string(info->width) + "x" + std::to_string(info->height), line);
+        return Fail("the icon has two images of " + std::to_string(info->width) + "x" + std::to_string(info->height),
+                    line);
       }
     }
     if (nextIconId_ == 0xffff) return Fail("too many icon images", line);
     const std::uint16_t id = nextIconId_++;
     images.push_back({*info, static_cast<std::uint32_t>(bytes.size()), id});
-    if (!Add({ResourceId::Number(types::kIcon), ResourceId::Number(id), std::vector<std::uint8_t>(view.begin(), view.end()),
-              Here(line)})) {
+    if (!Add({ResourceId::Number(types::kIcon), ResourceId::Number(id),
+              std::vector<std::uint8_t>(view.begin(), view.end()), Here(line)})) {
       return false;
     }
   }
@@ -857,7 +881,8 @@ bool ScriptParser::ParseData(int line) {
   } else {
     if (!Expect('{', "a file in quotes or '{' with the bytes")) return false;
     while (!PeekPunct('}')) {
-      if (Peek().kind == TokenKind::End) return Fail("the data that starts at line " + std::to_string(line) + " is not closed");
+      if (Peek().kind == TokenKind::End)
+        return Fail("the data that starts at line " + std::to_string(line) + " is not closed");
       if (Peek().kind == TokenKind::String) {
         const std::string& text = Next().text;
         data.insert(data.end(), text.begin(), text.end());
@@ -872,7 +897,8 @@ bool ScriptParser::ParseData(int line) {
       } else if (PeekWord("word") || PeekWord("dword")) {
         const bool wide = Next().text == "dword";
         std::int64_t value = 0;
-        if (!ParseRange(value, wide ? -0x80000000ll : -0x8000, wide ? 0xffffffffll : 0xffff, wide ? "a dword" : "a word")) {
+        if (!ParseRange(value, wide ? -0x80000000ll : -0x8000, wide ? 0xffffffffll : 0xffff,
+                        wide ? "a dword" : "a word")) {
           return false;
         }
         for (int i = 0; i < (wide ? 4 : 2); ++i) data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -891,7 +917,7 @@ bool ScriptParser::ParseVersion(int line) {
   ResourceId name = ResourceId::Number(1);
   if (!PeekPunct('{') && !ParseName(name, "a version id")) return false;
   if (!Expect('{', "'{' to open the version information")) return false;
-  VersionSpec version;
+  VersionDefinition version;
   auto parseQuad = [&](std::array<std::uint16_t, 4>& quad) {
     for (int i = 0; i < 4; ++i) {
       if (i > 0 && PeekPunct(',')) Next();
@@ -900,7 +926,8 @@ bool ScriptParser::ParseVersion(int line) {
     return true;
   };
   while (!PeekPunct('}')) {
-    if (Peek().kind == TokenKind::End) return Fail("the version information that starts at line " + std::to_string(line) + " is not closed");
+    if (Peek().kind == TokenKind::End)
+      return Fail("the version information that starts at line " + std::to_string(line) + " is not closed");
     const int entryLine = Peek().line;
     std::string word;
     if (!ExpectWord(word, "a version entry")) return false;

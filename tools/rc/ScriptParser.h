@@ -88,9 +88,9 @@ class ScriptParser {
   bool ParseStrings();
   bool ParseOneString(int line);
   bool ParseDialog(int line);
-  bool ParseControl(DialogSpec& dialog, int line);
+  bool ParseControl(DialogDefinition& dialog, int line);
   bool ParseMenu(int line);
-  bool ParseMenuItems(std::vector<MenuItemSpec>& items);
+  bool ParseMenuItems(std::vector<MenuItemDefinition>& items);
   bool ParseMenuBar(int line);
   bool ParseAccelerators(int line);
   bool ParseBitmap(int line);

@@ -35,7 +35,8 @@ Outcome<OrdinalExport> ParseOrdinal(const std::string& text) {
   const char* last = text.data() + (eq == std::string::npos ? text.size() : eq);
   const auto [ptr, ec] = std::from_chars(text.data(), last, value);
   if (eq == std::string::npos || ec != std::errc() || ptr != last || value == 0 || value > 0xffff) {
-    return {std::nullopt, Diagnostic{{"ordinal", 0}, "\"" + text + "\" is not ORDINAL=NAME with an ordinal from 1 to 65535"}};
+    return {std::nullopt,
+            Diagnostic{{"ordinal", 0}, "\"" + text + "\" is not ORDINAL=NAME with an ordinal from 1 to 65535"}};
   }
   result.ordinal = static_cast<std::uint16_t>(value);
   result.name = text.substr(eq + 1);
@@ -50,7 +51,8 @@ Outcome<std::vector<std::uint8_t>> WriteTable(const std::vector<Resource>& resou
   std::set<std::uint16_t> seen;
   for (const OrdinalExport& ordinal : ordinals) {
     if (!seen.insert(ordinal.ordinal).second) {
-      return {std::nullopt, Diagnostic{{"ordinal", 0}, "ordinal " + std::to_string(ordinal.ordinal) + " is given twice"}};
+      return {std::nullopt,
+              Diagnostic{{"ordinal", 0}, "ordinal " + std::to_string(ordinal.ordinal) + " is given twice"}};
     }
   }
   std::vector<const Resource*> sorted;

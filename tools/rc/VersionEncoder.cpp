@@ -37,7 +37,7 @@ std::u16string Hex4(std::uint16_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeVersion(const VersionSpec& version) {
+std::vector<std::uint8_t> EncodeVersion(const VersionDefinition& version) {
   ByteWriter out;
   {
     Node root(out, u"VS_VERSION_INFO", 52, 0);

@@ -208,6 +208,23 @@ TEST_F(RegCommand, ProblemsOfTheDeviceAreReported) {
   EXPECT_TRUE(platform::ReadHostFile(file).value() == garbage);
 }
 
+TEST_F(RegCommand, RootOptionNamesTheDevice) {
+  const auto elsewhere = root_.Path() / "Temp" / "elsewhere";
+  const std::vector<std::string> args = {
+      "voltora-cli", "--root", root_.Path().string(), "reg", "set", "HKLM\\Chosen", "V", "--dword", "3"};
+  ProcessResult result =
+      registry_test::RunProcess(BuiltProgram("platform/cli/voltora-cli"), args, {{"VOLTORA_ROOT", elsewhere.string()}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  registry_test::Key key;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Chosen", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+  EXPECT_EQ(registry_test::Get(key.get(), u"V"), Bytes(DWORD{3}));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+
+  result = Run({"--root"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "voltora-cli: --root needs the path of a device root.\n");
+}
+
 TEST_F(RegCommand, HelpListsTheCommands) {
   ProcessResult result = Run({"help"});
   EXPECT_EQ(result.exitCode, 0);

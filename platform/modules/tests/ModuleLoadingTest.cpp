@@ -100,7 +100,10 @@ class LoadFailures : public ModuleTest, public ::testing::WithParamInterface<Loa
 TEST_P(LoadFailures, FailWithTheHandheldsCode) {
   WriteFile("Windows/Text.dll", "this is a text file, not a library\n");
   WriteFile("Windows/Empty.dll", "");
-  WriteFile("Windows/Fake.dll", std::string("\x7f" "ELF", 4) + std::string(60, '\0'));
+  WriteFile("Windows/Fake.dll", std::string("\x7f"
+                                            "ELF",
+                                            4) +
+                                    std::string(60, '\0'));
   Install("CorruptTable.dll");
   Install("Localized.dll");
   std::filesystem::create_symlink(root_.Path() / "Windows" / "Localized.dll", root_.Path() / "Windows" / "Link.dll");

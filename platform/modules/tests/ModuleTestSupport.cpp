@@ -9,10 +9,14 @@ std::vector<std::string> calls;
 
 const char* ReasonName(DWORD reason) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH: return "attach";
-    case DLL_PROCESS_DETACH: return "detach";
-    case DLL_THREAD_ATTACH: return "thread-attach";
-    case DLL_THREAD_DETACH: return "thread-detach";
+    case DLL_PROCESS_ATTACH:
+      return "attach";
+    case DLL_PROCESS_DETACH:
+      return "detach";
+    case DLL_THREAD_ATTACH:
+      return "thread-attach";
+    case DLL_THREAD_DETACH:
+      return "thread-detach";
   }
   return "unknown";
 }

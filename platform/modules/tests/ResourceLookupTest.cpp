@@ -122,16 +122,15 @@ TEST_P(LocalizedTemplates, ExistWhereTheScriptPutThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, LocalizedTemplates,
-    ::testing::Values(FoundCase{"Dialog", IDD_ABOUT, RT_DIALOG, true},
-                      FoundCase{"GermanDialog", 7000 + IDD_ABOUT, RT_DIALOG, true},
-                      FoundCase{"FrenchDialog", 12000 + IDD_ABOUT, RT_DIALOG, false},
-                      FoundCase{"Menu", IDM_MAIN, RT_MENU, true}, FoundCase{"GermanMenu", 7000 + IDM_MAIN, RT_MENU, true},
-                      FoundCase{"MenuBar", IDR_MENUBAR, RT_MENUBAR, true},
-                      FoundCase{"GermanMenuBar", 7000 + IDR_MENUBAR, RT_MENUBAR, true},
-                      FoundCase{"Accelerators", IDA_MAIN, RT_ACCELERATOR, true},
-                      FoundCase{"AcceleratorsAreNotTranslated", 7000 + IDA_MAIN, RT_ACCELERATOR, false},
-                      FoundCase{"Bitmap", IDB_ARROW, RT_BITMAP, true}, FoundCase{"IconGroup", IDI_APP, RT_GROUP_ICON, true},
-                      FoundCase{"Version", 1, RT_VERSION, true}, FoundCase{"WrongType", IDD_ABOUT, RT_MENU, false}),
+    ::testing::Values(
+        FoundCase{"Dialog", IDD_ABOUT, RT_DIALOG, true}, FoundCase{"GermanDialog", 7000 + IDD_ABOUT, RT_DIALOG, true},
+        FoundCase{"FrenchDialog", 12000 + IDD_ABOUT, RT_DIALOG, false}, FoundCase{"Menu", IDM_MAIN, RT_MENU, true},
+        FoundCase{"GermanMenu", 7000 + IDM_MAIN, RT_MENU, true}, FoundCase{"MenuBar", IDR_MENUBAR, RT_MENUBAR, true},
+        FoundCase{"GermanMenuBar", 7000 + IDR_MENUBAR, RT_MENUBAR, true},
+        FoundCase{"Accelerators", IDA_MAIN, RT_ACCELERATOR, true},
+        FoundCase{"AcceleratorsAreNotTranslated", 7000 + IDA_MAIN, RT_ACCELERATOR, false},
+        FoundCase{"Bitmap", IDB_ARROW, RT_BITMAP, true}, FoundCase{"IconGroup", IDI_APP, RT_GROUP_ICON, true},
+        FoundCase{"Version", 1, RT_VERSION, true}, FoundCase{"WrongType", IDD_ABOUT, RT_MENU, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Resources, NamedTypesAndNamesMatchWithoutCase) {
@@ -147,7 +146,8 @@ TEST_F(Resources, RawDataKeepsItsBytes) {
 }
 
 TEST_F(Resources, ResourceDataIsAlignedForInPlaceReading) {
-  for (const auto& [name, type] : {std::pair{IDD_ABOUT, RT_DIALOG}, std::pair{IDM_MAIN, RT_MENU}, std::pair{1, RT_VERSION}}) {
+  for (const auto& [name, type] :
+       {std::pair{IDD_ABOUT, RT_DIALOG}, std::pair{IDM_MAIN, RT_MENU}, std::pair{1, RT_VERSION}}) {
     const HRSRC resource = FindResource(module_, MAKEINTRESOURCE(name), type);
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(LockResource(LoadResource(module_, resource))) % 4, 0u);

@@ -70,24 +70,44 @@ constexpr std::size_t kEntry1 = 52;
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, CorruptTables,
-    ::testing::Values(
-        Corruption{"Signature", [](auto& b) { b[0] = 'X'; }},
-        Corruption{"Version", [](auto& b) { b[4] = 2; }},
-        Corruption{"HeaderSize", [](auto& b) { b[6] = 31; }},
-        Corruption{"SizeBeyondTheBytes", [](auto& b) { Put32(b, 8, static_cast<DWORD>(b.size() + 4)); }},
-        Corruption{"SizeBelowTheHeader", [](auto& b) { Put32(b, 8, 16); }},
-        Corruption{"TooManyEntries", [](auto& b) { Put32(b, 12, 0x10000000); }},
-        Corruption{"EntriesUnaligned", [](auto& b) { Put32(b, 16, 34); }},
-        Corruption{"TooManyOrdinals", [](auto& b) { Put32(b, 20, 0xffffffff); }},
-        Corruption{"UnknownEntryFlag", [](auto& b) { Put32(b, kEntry0 + 8, Get32(b, kEntry0 + 8) | 4); }},
-        Corruption{"TypeIdZero", [](auto& b) { Put32(b, kEntry0, 0); Put32(b, kEntry0 + 8, 0); }},
-        Corruption{"TypeIdTooLarge", [](auto& b) { Put32(b, kEntry0, 0x10000); Put32(b, kEntry0 + 8, 0); }},
-        Corruption{"NameOffsetOdd", [](auto& b) { Put32(b, kEntry0 + 4, 33); Put32(b, kEntry0 + 8, 2); }},
-        Corruption{"NameOffsetBeyond", [](auto& b) { Put32(b, kEntry0 + 4, 0x7ffffff0); Put32(b, kEntry0 + 8, 2); }},
-        Corruption{"DataBeyond", [](auto& b) { Put32(b, kEntry0 + 16, static_cast<DWORD>(b.size())); }},
-        Corruption{"DataUnaligned", [](auto& b) { Put32(b, kEntry0 + 12, Get32(b, kEntry0 + 12) + 2); }},
-        Corruption{"DataOffsetWraps", [](auto& b) { Put32(b, kEntry0 + 12, 0xfffffffc); Put32(b, kEntry0 + 16, 8); }},
-        Corruption{"DuplicateEntry", [](auto& b) { std::memcpy(b.data() + kEntry1, b.data() + kEntry0, 20); }}),
+    ::testing::Values(Corruption{"Signature", [](auto& b) { b[0] = 'X'; }},
+                      Corruption{"Version", [](auto& b) { b[4] = 2; }},
+                      Corruption{"HeaderSize", [](auto& b) { b[6] = 31; }},
+                      Corruption{"SizeBeyondTheBytes", [](auto& b) { Put32(b, 8, static_cast<DWORD>(b.size() + 4)); }},
+                      Corruption{"SizeBelowTheHeader", [](auto& b) { Put32(b, 8, 16); }},
+                      Corruption{"TooManyEntries", [](auto& b) { Put32(b, 12, 0x10000000); }},
+                      Corruption{"EntriesUnaligned", [](auto& b) { Put32(b, 16, 34); }},
+                      Corruption{"TooManyOrdinals", [](auto& b) { Put32(b, 20, 0xffffffff); }},
+                      Corruption{"UnknownEntryFlag", [](auto& b) { Put32(b, kEntry0 + 8, Get32(b, kEntry0 + 8) | 4); }},
+                      Corruption{"TypeIdZero",
+                                 [](auto& b) {
+                                   Put32(b, kEntry0, 0);
+                                   Put32(b, kEntry0 + 8, 0);
+                                 }},
+                      Corruption{"TypeIdTooLarge",
+                                 [](auto& b) {
+                                   Put32(b, kEntry0, 0x10000);
+                                   Put32(b, kEntry0 + 8, 0);
+                                 }},
+                      Corruption{"NameOffsetOdd",
+                                 [](auto& b) {
+                                   Put32(b, kEntry0 + 4, 33);
+                                   Put32(b, kEntry0 + 8, 2);
+                                 }},
+                      Corruption{"NameOffsetBeyond",
+                                 [](auto& b) {
+                                   Put32(b, kEntry0 + 4, 0x7ffffff0);
+                                   Put32(b, kEntry0 + 8, 2);
+                                 }},
+                      Corruption{"DataBeyond", [](auto& b) { Put32(b, kEntry0 + 16, static_cast<DWORD>(b.size())); }},
+                      Corruption{"DataUnaligned", [](auto& b) { Put32(b, kEntry0 + 12, Get32(b, kEntry0 + 12) + 2); }},
+                      Corruption{"DataOffsetWraps",
+                                 [](auto& b) {
+                                   Put32(b, kEntry0 + 12, 0xfffffffc);
+                                   Put32(b, kEntry0 + 16, 8);
+                                 }},
+                      Corruption{"DuplicateEntry",
+                                 [](auto& b) { std::memcpy(b.data() + kEntry1, b.data() + kEntry0, 20); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ResourceTable, EveryTruncationIsRefused) {

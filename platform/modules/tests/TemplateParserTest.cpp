@@ -124,7 +124,7 @@ TEST_F(Templates, VersionInformationReadsBack) {
   EXPECT_EQ(version->productVersion, (std::array<WORD, 4>{1, 0, 0, 0}));
   EXPECT_EQ(version->fileType, 2u);
   const std::vector<std::pair<std::u16string, std::u16string>> values{{u"CompanyName", u"Quillon"},
-                                                                       {u"FileDescription", u"Localized test module"}};
+                                                                      {u"FileDescription", u"Localized test module"}};
   EXPECT_EQ(version->values, values);
 }
 
@@ -151,7 +151,8 @@ TEST_F(Templates, TruncatedTemplatesAreRefused) {
   const Kind kinds[] = {
       {"dialog", IDD_ABOUT, RT_DIALOG, [](std::span<const BYTE> b) { return platform::ParseDialogTemplate(b).ok(); }},
       {"menu", IDM_MAIN, RT_MENU, [](std::span<const BYTE> b) { return platform::ParseMenuTemplate(b).ok(); }},
-      {"menu bar", IDR_MENUBAR, RT_MENUBAR, [](std::span<const BYTE> b) { return platform::ParseMenuBarTemplate(b).ok(); }},
+      {"menu bar", IDR_MENUBAR, RT_MENUBAR,
+       [](std::span<const BYTE> b) { return platform::ParseMenuBarTemplate(b).ok(); }},
       {"accelerators", IDA_MAIN, RT_ACCELERATOR,
        [](std::span<const BYTE> b) { return platform::ParseAcceleratorTable(b).ok(); }},
       {"version", 1, RT_VERSION, [](std::span<const BYTE> b) { return platform::ParseVersionInfo(b).ok(); }},

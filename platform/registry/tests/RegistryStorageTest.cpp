@@ -159,4 +159,14 @@ TEST(RegistryStorage, ARepairedFileIsPickedUpWithoutRestarting) {
   EXPECT_EQ(Get(HKEY_CURRENT_USER, u"V"), Bytes(DWORD{3}));
 }
 
+TEST(RegistryStorage, WithoutTheChangeCounterTheRegistryIsNotUsed) {
+  ScopedDeviceRoot root;
+  // Something that cannot be mapped stands where the counter file belongs.
+  std::filesystem::create_directories(root.Path() / ".run" / "registry-changes");
+  ExpectEveryCallFails({ERROR_CANTOPEN});
+  auto session = RegistryStore::Instance().Open();
+  ASSERT_FALSE(session.ok());
+  EXPECT_NE(session.error().message.find("registry-changes"), std::string::npos) << session.error().message;
+}
+
 }  // namespace

@@ -71,22 +71,20 @@ TEST_P(BadScripts, FailTheBuildNamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compiler, BadScripts,
-    ::testing::Values(BadScript{"unclosed_string.rc", 3, "not closed on its line"},
-                      BadScript{"unknown_keyword.rc", 4, "unknown resource kind 'dialogue'"},
-                      BadScript{"translated_high_id.rc", 4, "id 1500 is above 1000"},
-                      BadScript{"duplicate_string.rc", 4, "string 7 is defined twice"},
-                      BadScript{"missing_image.rc", 3, "cannot read the file \"no/such/image.bmp\""},
-                      BadScript{"bad_menubar_popup.rc", 4, "opens popup 0 of menu 10"},
-                      BadScript{"unknown_name.rc", 3, "unknown name 'FOO'"},
-                      BadScript{"dialog_without_rect.rc", 2, "needs a rect"},
-                      BadScript{"not_an_image.rc", 2, "is not a PNG or BMP file"},
-                      BadScript{"bad_utf8.rc", 3, "not valid UTF-8"},
-                      BadScript{"untranslated_in_language.rc", 2, "bitmap resources are not translated"},
-                      BadScript{"value_out_of_range.rc", 3, "between -32768 and 32767, not 40000"},
-                      BadScript{"missing_header.rc", 1, "cannot find the header \"missing.h\""},
-                      BadScript{"redefined.rc", 2, "A is defined again"},
-                      BadScript{"unclosed_menu.rc", 4, "is not closed"},
-                      BadScript{"punctuation_key.rc", 2, "use a VK_ code"}),
+    ::testing::Values(
+        BadScript{"unclosed_string.rc", 3, "not closed on its line"},
+        BadScript{"unknown_keyword.rc", 4, "unknown resource kind 'dialogue'"},
+        BadScript{"translated_high_id.rc", 4, "id 1500 is above 1000"},
+        BadScript{"duplicate_string.rc", 4, "string 7 is defined twice"},
+        BadScript{"missing_image.rc", 3, "cannot read the file \"no/such/image.bmp\""},
+        BadScript{"bad_menubar_popup.rc", 4, "opens popup 0 of menu 10"},
+        BadScript{"unknown_name.rc", 3, "unknown name 'FOO'"}, BadScript{"dialog_without_rect.rc", 2, "needs a rect"},
+        BadScript{"not_an_image.rc", 2, "is not a PNG or BMP file"}, BadScript{"bad_utf8.rc", 3, "not valid UTF-8"},
+        BadScript{"untranslated_in_language.rc", 2, "bitmap resources are not translated"},
+        BadScript{"value_out_of_range.rc", 3, "between -32768 and 32767, not 40000"},
+        BadScript{"missing_header.rc", 1, "cannot find the header \"missing.h\""},
+        BadScript{"redefined.rc", 2, "A is defined again"}, BadScript{"unclosed_menu.rc", 4, "is not closed"},
+        BadScript{"punctuation_key.rc", 2, "use a VK_ code"}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -69,7 +69,8 @@ TEST(ScriptParser, HeadersShareNumericDefinesOnly) {
              "#pragma once\n#define IDD_A (100 + 3) // the about box\n#define TEXT \"words\"\n"
              "#define F(x) ((x) + 1)\n/*\n#define HIDDEN 4\n*/\nint Function(const char* s = \"#define NO 1\");\n"
              "#define LONG_ONE \\\n  0x20\n");
-  const auto compiled = Compile("#include \"ids.h\"\ndialog IDD_A { rect 0 0 1 1 }\ndialog LONG_ONE { rect 0 0 1 1 }\n", loader);
+  const auto compiled =
+      Compile("#include \"ids.h\"\ndialog IDD_A { rect 0 0 1 1 }\ndialog LONG_ONE { rect 0 0 1 1 }\n", loader);
   ASSERT_TRUE(compiled.problem.empty()) << compiled.problem;
   EXPECT_EQ(DialogIds(compiled), (std::vector<std::uint16_t>{103, 32}));
   for (const char* name : {"HIDDEN", "NO", "TEXT", "F"}) {
@@ -80,7 +81,8 @@ TEST(ScriptParser, HeadersShareNumericDefinesOnly) {
 
 TEST(ScriptParser, NamedResourcesCollideWithoutCase) {
   const auto compiled = Compile("data \"PNG\" \"Arrow\" { 1 }\ndata \"png\" \"ARROW\" { 2 }\n");
-  EXPECT_NE(compiled.problem.find("test.rc:2: error: resource \"ARROW\" of type \"png\" is defined twice; the first is at test.rc:1"),
+  EXPECT_NE(compiled.problem.find(
+                "test.rc:2: error: resource \"ARROW\" of type \"png\" is defined twice; the first is at test.rc:1"),
             std::string::npos)
       << compiled.problem;
 }
