@@ -1,5 +1,5 @@
 // The drawing members of CNibUtility: labels, the two gradient rules and
-// the composite backgrounds.
+// the gradient panel.
 #include <platform/Gdi.h>
 
 #include <algorithm>
