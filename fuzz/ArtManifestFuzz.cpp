@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (problem.file != "pictures.txt" || problem.line < 1 || problem.message.empty()) std::abort();
     return 0;
   }
-  for (const art::PictureSpec& spec : manifest->Pictures()) {
-    const art::Size high = spec.SizeAt(art::Resolution::High);
-    if (spec.size.width < 1 || spec.size.height < 1 || high.width < spec.size.width || high.height < spec.size.height) {
+  for (const art::PictureSpec& entry : manifest->Pictures()) {
+    const art::Size high = entry.SizeAt(art::Resolution::High);
+    if (entry.size.width < 1 || entry.size.height < 1 || high.width < entry.size.width || high.height < entry.size.height) {
       std::abort();
     }
-    if (!spec.frames.Divides(spec.size) || !spec.frames.Divides(high) || spec.frames.Count() < 1) std::abort();
-    if (manifest->Find(spec.name) != &spec || spec.line < 1) std::abort();
+    if (!entry.frames.Divides(entry.size) || !entry.frames.Divides(high) || entry.frames.Count() < 1) std::abort();
+    if (manifest->Find(entry.name) != &entry || entry.line < 1) std::abort();
   }
   return 0;
 }

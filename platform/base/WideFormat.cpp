@@ -36,7 +36,7 @@ double FormatArg::AsDouble() const {
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool leftAlign = false;
   bool plus = false;
   bool space = false;
@@ -60,12 +60,12 @@ class Sink {
   void Put(std::u16string_view text) {
     for (char16_t c : text) Put(c);
   }
-  void PutPadded(std::u16string_view text, const Spec& spec) {
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+  void PutPadded(std::u16string_view text, const Directive& directive) {
+    const std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
     const std::size_t pad = width > text.size() ? width - text.size() : 0;
-    if (!spec.leftAlign) Pad(pad);
+    if (!directive.leftAlign) Pad(pad);
     Put(text);
-    if (spec.leftAlign) Pad(pad);
+    if (directive.leftAlign) Pad(pad);
   }
   std::size_t Finish() {
     if (dst_ != nullptr && capacity_ > 0) dst_[length_ < capacity_ ? length_ : capacity_ - 1] = u'\0';
@@ -81,26 +81,26 @@ class Sink {
   std::size_t length_ = 0;
 };
 
-// Numbers go through the C library on a narrow spec built from ours, so
+// Numbers go through the C library on a narrow directive built from ours, so
 // flags, widths and precisions behave exactly as printf defines them.
-std::u16string FormatNumber(const Spec& spec, char conversion, const FormatArg& arg) {
+std::u16string FormatNumber(const Directive& directive, char conversion, const FormatArg& arg) {
   std::string fmt = "%";
-  if (spec.leftAlign) fmt += '-';
-  if (spec.plus) fmt += '+';
-  if (spec.space) fmt += ' ';
-  if (spec.alternate) fmt += '#';
-  if (spec.zeroPad) fmt += '0';
-  if (spec.width >= 0) fmt += std::to_string(spec.width);
-  if (spec.precision >= 0) fmt += "." + std::to_string(spec.precision);
+  if (directive.leftAlign) fmt += '-';
+  if (directive.plus) fmt += '+';
+  if (directive.space) fmt += ' ';
+  if (directive.alternate) fmt += '#';
+  if (directive.zeroPad) fmt += '0';
+  if (directive.width >= 0) fmt += std::to_string(directive.width);
+  if (directive.precision >= 0) fmt += "." + std::to_string(directive.precision);
   char buffer[512];
   int n = 0;
   switch (conversion) {
     case 'd':
     case 'i': {
       long long v = arg.AsSigned();
-      if (spec.length == Spec::Length::Short) {
+      if (directive.length == Directive::Length::Short) {
         v = static_cast<short>(v);
-      } else if (spec.length == Spec::Length::Default) {
+      } else if (directive.length == Directive::Length::Default) {
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(arg.AsUnsigned()));
       }
       fmt += "lld";
@@ -112,9 +112,9 @@ std::u16string FormatNumber(const Spec& spec, char conversion, const FormatArg& 
     case 'X':
     case 'o': {
       unsigned long long v = arg.AsUnsigned();
-      if (spec.length == Spec::Length::Short) {
+      if (directive.length == Directive::Length::Short) {
         v = static_cast<unsigned short>(v);
-      } else if (spec.length == Spec::Length::Default) {
+      } else if (directive.length == Directive::Length::Default) {
         v = static_cast<std::uint32_t>(v);
       }
       fmt += "ll";
@@ -123,7 +123,7 @@ std::u16string FormatNumber(const Spec& spec, char conversion, const FormatArg& 
       break;
     }
     case 'p': {
-      fmt = spec.leftAlign ? "%-" : "%";
+      fmt = directive.leftAlign ? "%-" : "%";
       fmt += "08llX";
       n = std::snprintf(buffer, sizeof buffer, fmt.c_str(),
                         static_cast<unsigned long long>(static_cast<std::uint32_t>(arg.AsUnsigned())));
@@ -180,59 +180,59 @@ std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* form
       ++p;
       continue;
     }
-    Spec spec;
+    Directive directive;
     for (;; ++p) {
-      if (*p == u'-') spec.leftAlign = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'#') spec.alternate = true;
-      else if (*p == u'0') spec.zeroPad = true;
+      if (*p == u'-') directive.leftAlign = true;
+      else if (*p == u'+') directive.plus = true;
+      else if (*p == u' ') directive.space = true;
+      else if (*p == u'#') directive.alternate = true;
+      else if (*p == u'0') directive.zeroPad = true;
       else break;
     }
     if (*p == u'*') {
       const FormatArg* a = take();
-      spec.width = a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
-      if (spec.width < 0) {
-        spec.leftAlign = true;
-        spec.width = -spec.width;
+      directive.width = a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
+      if (directive.width < 0) {
+        directive.leftAlign = true;
+        directive.width = -directive.width;
       }
       ++p;
     } else {
       while (*p >= u'0' && *p <= u'9') {
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*p++ - u'0');
-        if (spec.width > 4096) spec.width = 4096;
+        directive.width = (directive.width < 0 ? 0 : directive.width) * 10 + (*p++ - u'0');
+        if (directive.width > 4096) directive.width = 4096;
       }
     }
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
+      directive.precision = 0;
       if (*p == u'*') {
         const FormatArg* a = take();
-        spec.precision = a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
-        if (spec.precision < 0) spec.precision = -1;
+        directive.precision = a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
+        if (directive.precision < 0) directive.precision = -1;
         ++p;
       } else {
         while (*p >= u'0' && *p <= u'9') {
-          spec.precision = spec.precision * 10 + (*p++ - u'0');
-          if (spec.precision > 4096) spec.precision = 4096;
+          directive.precision = directive.precision * 10 + (*p++ - u'0');
+          if (directive.precision > 4096) directive.precision = 4096;
         }
       }
     }
     // Length modifiers: h, l, ll, I64, w. On the handheld long is 32 bits.
     if (*p == u'h') {
-      spec.length = Spec::Length::Short;
-      spec.narrowText = true;
+      directive.length = Directive::Length::Short;
+      directive.narrowText = true;
       ++p;
     } else if (*p == u'l') {
       ++p;
       if (*p == u'l') {
-        spec.length = Spec::Length::Long64;
+        directive.length = Directive::Length::Long64;
         ++p;
       }
     } else if (*p == u'w') {
       ++p;
     } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-      spec.length = Spec::Length::Long64;
+      directive.length = Directive::Length::Long64;
       p += 3;
     }
     const char16_t conversion = *p;
@@ -245,22 +245,22 @@ std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* form
       case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
       case u'f': case u'e': case u'E': case u'g': case u'G': case u'p': {
         const FormatArg* a = take();
-        out.Put(FormatNumber(spec, static_cast<char>(conversion), a != nullptr ? *a : FormatArg(0)));
+        out.Put(FormatNumber(directive, static_cast<char>(conversion), a != nullptr ? *a : FormatArg(0)));
         break;
       }
       case u's': case u'S': {
         const FormatArg* a = take();
-        out.PutPadded(a != nullptr ? TextOf(*a, spec.precision) : std::u16string(u"(null)"), spec);
+        out.PutPadded(a != nullptr ? TextOf(*a, directive.precision) : std::u16string(u"(null)"), directive);
         break;
       }
       case u'c': case u'C': {
         const FormatArg* a = take();
         char16_t c = a != nullptr ? static_cast<char16_t>(a->AsUnsigned()) : u'\0';
-        if (conversion == u'C' || spec.narrowText) {
+        if (conversion == u'C' || directive.narrowText) {
           const char narrow = static_cast<char>(c);
           MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &c, 1);
         }
-        out.PutPadded(std::u16string_view(&c, 1), spec);
+        out.PutPadded(std::u16string_view(&c, 1), directive);
         break;
       }
       default:

@@ -229,13 +229,13 @@ Result<Manifest> Manifest::Parse(std::string_view text, std::string fileName) {
     if (line.find_first_of(";[]") != std::string_view::npos) {
       return Problem{manifest.fileName_, lineNumber, "';', '[' and ']' cannot be used in a picture line"};
     }
-    auto spec = LineReader(lineNumber).Read(fields);
-    if (!spec) return Locate(spec.problem(), manifest.fileName_, lineNumber);
-    if (const PictureSpec* earlier = manifest.Find(spec->name)) {
+    auto entry = LineReader(lineNumber).Read(fields);
+    if (!entry) return Locate(entry.problem(), manifest.fileName_, lineNumber);
+    if (const PictureSpec* earlier = manifest.Find(entry->name)) {
       return Problem{manifest.fileName_, lineNumber,
-                     "name " + Quoted(spec->name) + " is already used on line " + std::to_string(earlier->line)};
+                     "name " + Quoted(entry->name) + " is already used on line " + std::to_string(earlier->line)};
     }
-    manifest.pictures_.push_back(std::move(spec).value());
+    manifest.pictures_.push_back(std::move(entry).value());
   }
   return manifest;
 }

@@ -26,7 +26,7 @@ struct PictureVariant {
 // <outDir>/hi/<name>.<ext> for high resolution. Both variants keep one file
 // name so that a library's resource script can name it once and be
 // compiled against either folder.
-std::filesystem::path VariantPath(const std::filesystem::path& outDir, const PictureSpec& spec, Resolution resolution);
+std::filesystem::path VariantPath(const std::filesystem::path& outDir, const PictureSpec& entry, Resolution resolution);
 
 class PictureBuilder {
  public:
@@ -36,15 +36,15 @@ class PictureBuilder {
   PictureBuilder(const SvgRenderer& renderer, std::filesystem::path artFolder, std::string manifestName)
       : renderer_(renderer), artFolder_(std::move(artFolder)), manifestName_(std::move(manifestName)) {}
 
-  // Draws and checks every variant of spec: the source may hold no text
+  // Draws and checks every variant of entry: the source may hold no text
   // (it would depend on the fonts installed), the drawing's own size must be
   // the line's 96-dpi size, the key colour must stay pure, and each frame of
   // a keyed picture must have something drawn. Problems are located at the
   // picture's manifest line and name the source and the variant.
-  Result<std::vector<PictureVariant>> Build(const PictureSpec& spec) const;
+  Result<std::vector<PictureVariant>> Build(const PictureSpec& entry) const;
 
  private:
-  Result<PictureVariant> BuildVariant(const PictureSpec& spec, Resolution resolution) const;
+  Result<PictureVariant> BuildVariant(const PictureSpec& entry, Resolution resolution) const;
 
   const SvgRenderer& renderer_;
   std::filesystem::path artFolder_;

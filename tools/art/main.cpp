@@ -70,21 +70,21 @@ int main(int argc, char** argv) {
 
   std::vector<const art::PictureSpec*> pictures;
   if (names.empty()) {
-    for (const art::PictureSpec& spec : manifest->Pictures()) pictures.push_back(&spec);
+    for (const art::PictureSpec& entry : manifest->Pictures()) pictures.push_back(&entry);
   }
   for (const std::string& name : names) {
-    const art::PictureSpec* spec = manifest->Find(name);
-    if (!spec) return Fail(art::Problem{manifestPath.string(), 0, "no picture named '" + name + "'"});
-    pictures.push_back(spec);
+    const art::PictureSpec* entry = manifest->Find(name);
+    if (!entry) return Fail(art::Problem{manifestPath.string(), 0, "no picture named '" + name + "'"});
+    pictures.push_back(entry);
   }
 
   const art::SvgRenderer renderer(rsvgConvert);
   const art::PictureBuilder builder(renderer, manifestPath.parent_path(), manifestPath.string());
-  for (const art::PictureSpec* spec : pictures) {
-    auto variants = builder.Build(*spec);
+  for (const art::PictureSpec* entry : pictures) {
+    auto variants = builder.Build(*entry);
     if (!variants) return Fail(variants.problem());
     for (const art::PictureVariant& variant : *variants) {
-      auto written = art::WriteFileReplacing(art::VariantPath(outDir, *spec, variant.resolution), variant.file);
+      auto written = art::WriteFileReplacing(art::VariantPath(outDir, *entry, variant.resolution), variant.file);
       if (!written) return Fail(written.problem());
     }
   }

@@ -30,22 +30,22 @@ struct FontSpec {
   BYTE underline = 0;
 };
 
-HFONT MakeFont(const FontSpec& spec) {
+HFONT MakeFont(const FontSpec& wantedFont) {
   LOGFONT font{};
-  font.lfHeight = spec.height;
-  font.lfEscapement = spec.escapement;
-  font.lfOrientation = spec.escapement;
-  font.lfWeight = spec.weight;
-  font.lfQuality = spec.quality;
-  font.lfUnderline = spec.underline;
-  platform::CopyWide(font.lfFaceName, LF_FACESIZE, spec.face);
+  font.lfHeight = wantedFont.height;
+  font.lfEscapement = wantedFont.escapement;
+  font.lfOrientation = wantedFont.escapement;
+  font.lfWeight = wantedFont.weight;
+  font.lfQuality = wantedFont.quality;
+  font.lfUnderline = wantedFont.underline;
+  platform::CopyWide(font.lfFaceName, LF_FACESIZE, wantedFont.face);
   return CreateFontIndirect(&font);
 }
 
 // A canvas with a font selected, black text on white, transparent mode.
 class TextCanvas : public TestBitmap {
  public:
-  TextCanvas(int width, int height, const FontSpec& spec) : TestBitmap(width, height), font_(MakeFont(spec)) {
+  TextCanvas(int width, int height, const FontSpec& wantedFont) : TestBitmap(width, height), font_(MakeFont(wantedFont)) {
     old_ = SelectObject(dc(), font_);
     SetTextColor(dc(), kBlack);
     SetBkMode(dc(), TRANSPARENT);
@@ -96,10 +96,10 @@ class TextMetricsAt : public Text, public ::testing::WithParamInterface<MetricsC
 
 TEST_P(TextMetricsAt, CellAndCharacterHeights) {
   const MetricsCase c = GetParam();
-  FontSpec spec;
-  spec.height = c.height;
-  spec.weight = c.weight;
-  TextCanvas canvas(8, 8, spec);
+  FontSpec wantedFont;
+  wantedFont.height = c.height;
+  wantedFont.weight = c.weight;
+  TextCanvas canvas(8, 8, wantedFont);
   TEXTMETRIC metrics{};
   ASSERT_TRUE(GetTextMetrics(canvas.dc(), &metrics));
   EXPECT_EQ(metrics.tmHeight, c.cell);
@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextMetricsAt,
 
 TEST_F(Text, ExtentsAddUpAndHoldTheInk) {
   for (BYTE quality : {static_cast<BYTE>(DEFAULT_QUALITY), static_cast<BYTE>(CLEARTYPE_QUALITY)}) {
-    FontSpec spec;
-    spec.quality = quality;
-    TextCanvas canvas(160, 40, spec);
+    FontSpec wantedFont;
+    wantedFont.quality = quality;
+    TextCanvas canvas(160, 40, wantedFont);
     const std::u16string text = u"Vimo Store";
     const SIZE whole = canvas.Extent(text);
     int sum = 0;
@@ -187,9 +187,9 @@ TEST_F(Text, UnknownFacesFallBackToTheDeviceFont) {
 }
 
 TEST_F(Text, RotatedNinetyDegreesRunsUpwardsInsideItsBox) {
-  FontSpec spec;
-  spec.escapement = 900;
-  TextCanvas canvas(60, 140, spec);
+  FontSpec wantedFont;
+  wantedFont.escapement = 900;
+  TextCanvas canvas(60, 140, wantedFont);
   const SIZE extent = canvas.Extent(u"Vimo Light");
   ASSERT_GT(extent.cx, 30);
   canvas.Draw(20, 120, u"Vimo Light");
@@ -204,9 +204,9 @@ TEST_F(Text, RotatedNinetyDegreesRunsUpwardsInsideItsBox) {
 }
 
 TEST_F(Text, RotatedOneDegreeStaysNearItsLine) {
-  FontSpec spec;
-  spec.escapement = 10;
-  TextCanvas canvas(140, 40, spec);
+  FontSpec wantedFont;
+  wantedFont.escapement = 10;
+  TextCanvas canvas(140, 40, wantedFont);
   const SIZE extent = canvas.Extent(u"Settings");
   canvas.Draw(10, 15, u"Settings");
   const RECT ink = canvas.InkBounds();
@@ -331,10 +331,10 @@ TEST_F(Text, EndEllipsisShortensLinesToTheBox) {
 TEST_F(Text, ThreadsDrawingAtOnceGetTheSamePixels) {
   // Each thread has its own DC; fonts and glyph caches are shared.
   const auto render = [](BYTE quality, LONG escapement) {
-    FontSpec spec;
-    spec.quality = quality;
-    spec.escapement = escapement;
-    TextCanvas canvas(120, 60, spec);
+    FontSpec wantedFont;
+    wantedFont.quality = quality;
+    wantedFont.escapement = escapement;
+    TextCanvas canvas(120, 60, wantedFont);
     canvas.Draw(10, 40, u"Memory 42% Storage");
     std::vector<COLORREF> pixels;
     for (int y = 0; y < 60; ++y) {
@@ -423,9 +423,9 @@ TEST_F(Text, StockFontsFollowTheScreen) {
 TEST_F(Text, AbsurdFontsAndTextAreHandled) {
   EXPECT_EQ(CreateFontIndirect(nullptr), nullptr);
   for (LONG height : {LONG{INT_MIN}, LONG{INT_MAX}, LONG{-1}, LONG{1}}) {
-    FontSpec spec;
-    spec.height = height;
-    TextCanvas canvas(20, 20, spec);
+    FontSpec wantedFont;
+    wantedFont.height = height;
+    TextCanvas canvas(20, 20, wantedFont);
     TEXTMETRIC metrics{};
     ASSERT_TRUE(GetTextMetrics(canvas.dc(), &metrics)) << height;
     EXPECT_GT(metrics.tmHeight, 0);

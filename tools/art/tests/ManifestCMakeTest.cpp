@@ -62,12 +62,12 @@ TEST(ManifestCMake, AgreesWithTheGeneratorOnGoodManifests) {
     ASSERT_EQ(reading.exitStatus, 0) << reading.errors;
 
     std::vector<std::string> names, sources, formats, hires, lines;
-    for (const PictureSpec& spec : manifest->Pictures()) {
-      names.push_back(spec.name);
-      sources.push_back(spec.source.string());
-      formats.push_back(FormatExtension(spec.format));
-      hires.push_back(spec.highResSize ? "ON" : "OFF");
-      lines.push_back(std::to_string(spec.line));
+    for (const PictureSpec& entry : manifest->Pictures()) {
+      names.push_back(entry.name);
+      sources.push_back(entry.source.string());
+      formats.push_back(FormatExtension(entry.format));
+      hires.push_back(entry.highResSize ? "ON" : "OFF");
+      lines.push_back(std::to_string(entry.line));
     }
     EXPECT_EQ(reading.lists.at("NAMES"), Join(names)) << text;
     EXPECT_EQ(reading.lists.at("SOURCES"), Join(sources)) << text;

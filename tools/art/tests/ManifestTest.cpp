@@ -54,13 +54,13 @@ TEST(Manifest, ReadsEveryField) {
     auto manifest = Manifest::Parse(c.line, "pictures.txt");
     ASSERT_TRUE(manifest) << c.line << ": " << manifest.problem().Format();
     ASSERT_EQ(manifest->Pictures().size(), 1u) << c.line;
-    const PictureSpec& spec = manifest->Pictures()[0];
-    EXPECT_EQ(spec.format, c.format) << c.line;
-    EXPECT_EQ(spec.size, c.size) << c.line;
-    EXPECT_EQ(spec.frames, c.frames) << c.line;
-    EXPECT_EQ(spec.key, c.key) << c.line;
-    EXPECT_EQ(spec.highResSize, c.highRes) << c.line;
-    EXPECT_EQ(spec.line, 1) << c.line;
+    const PictureSpec& entry = manifest->Pictures()[0];
+    EXPECT_EQ(entry.format, c.format) << c.line;
+    EXPECT_EQ(entry.size, c.size) << c.line;
+    EXPECT_EQ(entry.frames, c.frames) << c.line;
+    EXPECT_EQ(entry.key, c.key) << c.line;
+    EXPECT_EQ(entry.highResSize, c.highRes) << c.line;
+    EXPECT_EQ(entry.line, 1) << c.line;
   }
 }
 
