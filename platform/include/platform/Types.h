@@ -46,6 +46,7 @@ using PDWORD = DWORD*;
 using LPLONG = LONG*;
 using PLONG = LONG*;
 using LPBOOL = BOOL*;
+using LPINT = int*;
 
 // Kernel objects (files, find searches, events, processes) share one handle
 // space per process; windows, modules and registry keys have their own.
@@ -56,6 +57,9 @@ using HMODULE = HINSTANCE;
 struct HKEY__;
 using HKEY = HKEY__*;
 using PHKEY = HKEY*;
+// Windows are device-wide numbers; the GDI names the type for GetDC.
+struct HWND__;
+using HWND = HWND__*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -89,6 +93,32 @@ using PHKEY = HKEY*;
 #define STRSAFE_E_INSUFFICIENT_BUFFER (static_cast<HRESULT>(0x8007007Au))
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+
+// Geometry shared by the GDI and the window manager. Right and bottom edges
+// of a RECT are exclusive.
+struct POINT {
+  LONG x;
+  LONG y;
+};
+using LPPOINT = POINT*;
+using PPOINT = POINT*;
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+using LPSIZE = SIZE*;
+using PSIZE = SIZE*;
+
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+using LPRECT = RECT*;
+using PRECT = RECT*;
+using LPCRECT = const RECT*;
 
 struct FILETIME {
   DWORD dwLowDateTime;
