@@ -1,5 +1,6 @@
 #include "WindowTestKit.h"
 
+#include <future>
 #include <map>
 
 #include "window/WindowManager.h"
@@ -167,10 +168,58 @@ int Pump() {
   return count;
 }
 
+namespace {
+
+// A thread message that carries work for a UiThread.
+constexpr UINT kRunWork = WM_APP + 0x3F0;
+
+}  // namespace
+
+UiThread::UiThread() {
+  std::promise<DWORD> started;
+  auto id = started.get_future();
+  thread_ = std::thread([&started] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
+    started.set_value(CurrentThreadId());
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+      if (msg.hwnd == nullptr && msg.message == kRunWork) {
+        (*reinterpret_cast<const std::function<void()>*>(msg.lParam))();
+        reinterpret_cast<std::promise<void>*>(msg.wParam)->set_value();
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  });
+  id_ = id.get();
+}
+
+UiThread::~UiThread() { Stop(); }
+
+void UiThread::Run(const std::function<void()>& work) {
+  std::promise<void> done;
+  auto finished = done.get_future();
+  ASSERT_TRUE(PostThreadMessage(id_, kRunWork, reinterpret_cast<WPARAM>(&done), reinterpret_cast<LPARAM>(&work)));
+  finished.get();
+}
+
+void UiThread::Stop() {
+  if (!thread_.joinable()) return;
+  PostThreadMessage(id_, WM_QUIT, 0, 0);
+  thread_.join();
+}
+
 void WindowTest::SetUp() {
   // The window manager reads the device root when it first starts; a test
   // never touches the user's.
   root_ = std::make_unique<ScopedDeviceRoot>();
+  {
+    // Windows whose thread ended never got WM_NCDESTROY; their handlers go
+    // here, before a new screen hands their numbers out again.
+    std::lock_guard guard(handlersLock);
+    handlers.clear();
+  }
   screen_ = std::make_shared<StandaloneScreen>(ScreenSize());
   WindowManager::Instance().UseBackend(screen_);
   MessageLog::Instance().Clear();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Window.h"
@@ -66,6 +67,25 @@ void SetHandler(HWND window, Handler handler);
 
 // Dispatches every message the calling thread has, and returns how many.
 int Pump();
+
+// A thread with a message loop, as a program's second UI thread. Work given
+// to Run happens on it, inside its loop, and is waited for.
+class UiThread {
+ public:
+  UiThread();
+  ~UiThread();
+  UiThread(const UiThread&) = delete;
+  UiThread& operator=(const UiThread&) = delete;
+
+  DWORD Id() const { return id_; }
+  void Run(const std::function<void()>& work);
+  // Ends the loop and joins the thread; its windows go with it.
+  void Stop();
+
+ private:
+  std::thread thread_;
+  DWORD id_ = 0;
+};
 
 // A fresh screen of the given size for each test; every window of the test
 // thread is destroyed afterwards and the log cleared.
