@@ -1,0 +1,66 @@
+#include "clock/SystemClock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "clock/DeviceBoot.h"
+
+namespace platform {
+namespace {
+
+// Seconds from 1601-01-01, where FILETIME counts from, to the Unix epoch.
+constexpr std::uint64_t kSecondsFrom1601To1970 = 11'644'473'600;
+// A single timed wait lasts at most a day; callers loop on Woken anyway, and
+// this keeps far deadlines clear of overflow in the duration arithmetic.
+constexpr std::uint64_t kLongestWaitMs = 24ull * 60 * 60 * 1000;
+
+}  // namespace
+
+std::uint64_t SystemClock::Ticks() const {
+  const std::int64_t elapsed = MonotonicNow() - DeviceBootInstant();
+  return elapsed > 0 ? static_cast<std::uint64_t>(elapsed) / 1'000'000 : 0;
+}
+
+std::uint64_t SystemClock::UtcNow() const {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto seconds = static_cast<std::uint64_t>(now.tv_sec) + kSecondsFrom1601To1970;
+  return seconds * 10'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 100;
+}
+
+void SystemClock::Sleep(std::uint64_t milliseconds) {
+  if (milliseconds == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  timespec until{};
+  ::clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += static_cast<time_t>(milliseconds / 1000);
+  until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000;
+  if (until.tv_nsec >= 1'000'000'000) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1'000'000'000;
+  }
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+WaitStatus SystemClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                  std::uint64_t tickDeadline) {
+  if (tickDeadline == kNoDeadline) {
+    cv.wait(lock);
+    return WaitStatus::Woken;
+  }
+  const std::uint64_t now = Ticks();
+  if (now >= tickDeadline) return WaitStatus::DeadlineReached;
+  // The tick count is the floor of elapsed milliseconds, so waiting the
+  // difference in whole milliseconds never ends before the deadline tick.
+  const std::uint64_t remaining = std::min(tickDeadline - now, kLongestWaitMs);
+  cv.wait_for(lock, std::chrono::milliseconds(remaining));
+  return Ticks() >= tickDeadline ? WaitStatus::DeadlineReached : WaitStatus::Woken;
+}
+
+}  // namespace platform
