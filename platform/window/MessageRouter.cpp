@@ -16,9 +16,9 @@ bool IsPenMessage(UINT message) {
 }
 
 std::uint64_t DeadlineAfter(std::uint64_t timeoutMs) {
-  if (timeoutMs == MessageRouter::SendOptions::kNoTimeout) return kNoTickDeadline;
+  if (timeoutMs == MessageRouter::SendOptions::kNoTimeout) return kNoDeadline;
   const std::uint64_t now = QueueTicks();
-  return timeoutMs >= kNoTickDeadline - now ? kNoTickDeadline - 1 : now + timeoutMs;
+  return timeoutMs >= kNoDeadline - now ? kNoDeadline - 1 : now + timeoutMs;
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ bool MessageRouter::AwaitAnswer(Lock& lock, MessageQueue& me, SentMessage& recor
                                 std::uint64_t deadline) {
   while (!record.done) {
     if ((flags & SMTO_BLOCK) == 0 && HandleOneSent(lock, me)) continue;
-    if (deadline != kNoTickDeadline && QueueTicks() >= deadline) return record.done;
+    if (deadline != kNoDeadline && QueueTicks() >= deadline) return record.done;
     WaitForQueueWork(lock, me.Signal(), deadline);
   }
   return true;
@@ -357,7 +357,7 @@ Retrieval MessageRouter::Retrieve(MSG& msg, const MessageFilter& filter, bool re
       queue->lastPos = msg.pt;
       return Retrieval::Quit;
     }
-    std::uint64_t nextDue = kNoTickDeadline;
+    std::uint64_t nextDue = kNoDeadline;
     found = found || TakeInput(*queue, msg, filter, filterWindow.get(), remove) ||
             TakePaint(*queue, msg, filter, filterWindow.get()) ||
             TakeTimer(*queue, msg, filter, filterWindow.get(), remove, &nextDue);

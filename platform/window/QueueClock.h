@@ -6,19 +6,18 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 
-namespace platform {
+#include "clock/Clock.h"
 
-// A deadline that is never reached: wait for a notification only.
-inline constexpr std::uint64_t kNoTickDeadline = std::numeric_limits<std::uint64_t>::max();
+namespace platform {
 
 // Milliseconds since the device booted.
 std::uint64_t QueueTicks();
 
 // Waits on cv, which is notified under lock's mutex, until notified or the
-// tick count reaches deadline. May return spuriously; callers re-check.
+// tick count reaches deadline (kNoDeadline: only a notification ends it).
+// May return spuriously; callers re-check their condition.
 void WaitForQueueWork(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::uint64_t deadline);
 
 }  // namespace platform
