@@ -214,6 +214,7 @@ void WindowTest::SetUp() {
   // The window manager reads the device root when it first starts; a test
   // never touches the user's.
   root_ = std::make_unique<ScopedDeviceRoot>();
+  clock_ = std::make_unique<ScopedManualClock>();
   {
     // Windows whose thread ended never got WM_NCDESTROY; their handlers go
     // here, before a new screen hands their numbers out again.
@@ -232,6 +233,7 @@ void WindowTest::TearDown() {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
   MessageLog::Instance().Clear();
+  clock_.reset();
   root_.reset();
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/Window.h"
 #include "testsupport/ScopedDeviceRoot.h"
+#include "testsupport/ScopedManualClock.h"
 #include "window/StandaloneScreen.h"
 
 namespace platform::testing {
@@ -87,8 +88,8 @@ class UiThread {
   DWORD id_ = 0;
 };
 
-// A fresh screen of the given size for each test; every window of the test
-// thread is destroyed afterwards and the log cleared.
+// A fresh screen of the given size and a manual clock for each test; every
+// window of the test thread is destroyed afterwards and the log cleared.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -96,10 +97,12 @@ class WindowTest : public ::testing::Test {
   virtual ScreenInfo ScreenSize() const { return ScreenInfo{240, 320, 96}; }
 
   StandaloneScreen& Screen() { return *screen_; }
+  ManualClock& Clock() { return **clock_; }
   MessageLog& Log() { return MessageLog::Instance(); }
 
  private:
   std::unique_ptr<ScopedDeviceRoot> root_;
+  std::unique_ptr<ScopedManualClock> clock_;
   std::shared_ptr<StandaloneScreen> screen_;
 };
 
