@@ -42,8 +42,12 @@ void Activation::ApplyForeground(Lock& lock, WindowId foreground, int how) {
   manager_.Input().foreground = foreground;
   auto me = manager_.CurrentQueue();
   MessageRouter& router = manager_.Router();
+  auto window = manager_.Find(foreground);
+  // The thread of the new foreground window moves its activation in one
+  // step, so that both of its windows learn about the other.
+  const std::shared_ptr<MessageQueue> target = window ? window->Queue() : nullptr;
   for (const auto& queue : manager_.Queues()) {
-    if (queue->active == kNoWindow || queue->active == foreground) continue;
+    if (queue == target || queue->active == kNoWindow || queue->active == foreground) continue;
     if (queue == me) {
       ChangeActive(lock, *me, kNoWindow, WA_INACTIVE);
     } else {
@@ -56,17 +60,14 @@ void Activation::ApplyForeground(Lock& lock, WindowId foreground, int how) {
       });
     }
   }
-  auto window = manager_.Find(foreground);
-  if (!window) return;
-  auto queue = window->Queue();
-  if (queue->active == foreground) return;
-  if (queue == me) {
-    ChangeActive(lock, *queue, foreground, how);
+  if (!target || target->active == foreground) return;
+  if (target == me) {
+    ChangeActive(lock, *target, foreground, how);
   } else {
-    router.Schedule(*queue, [this, queue, foreground, how] {
+    router.Schedule(*target, [this, target, foreground, how] {
       Lock taskLock = manager_.Acquire();
       if (manager_.Input().foreground == foreground && manager_.Find(foreground)) {
-        ChangeActive(taskLock, *queue, foreground, how);
+        ChangeActive(taskLock, *target, foreground, how);
       }
       return LRESULT{0};
     });
