@@ -8,10 +8,10 @@ namespace {
 
 using InputTest = WindowTest;
 
-const Received* Last(const std::vector<Received>& all, HWND window, UINT message) {
-  const Received* found = nullptr;
+std::optional<Received> Last(const std::vector<Received>& all, HWND window, UINT message) {
+  std::optional<Received> found;
   for (const Received& received : all) {
-    if (received.window == window && received.message == message) found = &received;
+    if (received.window == window && received.message == message) found = received;
   }
   return found;
 }
@@ -29,13 +29,13 @@ TEST_F(InputTest, TapGoesToTheDeepestChildInItsClientCoordinates) {
   EXPECT_EQ(MessageNames(Log().Of(button, {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP})),
             (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_MOUSEMOVE", "WM_LBUTTONUP"}));
   const auto all = Log().All();
-  const Received* down = Last(all, button, WM_LBUTTONDOWN);
-  ASSERT_NE(down, nullptr);
+  const std::optional<Received> down = Last(all, button, WM_LBUTTONDOWN);
+  ASSERT_TRUE(down);
   EXPECT_EQ(GET_X_LPARAM(down->lParam), 5);
   EXPECT_EQ(GET_Y_LPARAM(down->lParam), 7);
   EXPECT_EQ(down->wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
-  const Received* up = Last(all, button, WM_LBUTTONUP);
-  ASSERT_NE(up, nullptr);
+  const std::optional<Received> up = Last(all, button, WM_LBUTTONUP);
+  ASSERT_TRUE(up);
   EXPECT_EQ(up->wParam & MK_LBUTTON, 0u);
   EXPECT_TRUE(Log().Of(panel, {WM_LBUTTONDOWN}).empty());
 }
@@ -69,7 +69,7 @@ TEST_F(InputTest, CaptureTakesThePenWhereverItGoes) {
   Pump();
   EXPECT_EQ(Log().Of(left, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u);
   EXPECT_TRUE(Log().Of(right, {WM_LBUTTONDOWN}).empty());
-  EXPECT_EQ(GET_X_LPARAM(Last(Log().All(), left, WM_LBUTTONDOWN)->lParam), 150);
+  EXPECT_EQ(GET_X_LPARAM(Last(Log().All(), left, WM_LBUTTONDOWN).value().lParam), 150);
   // Capture does not move the foreground to the window under the pen.
   EXPECT_EQ(GetForegroundWindow(), right);
   ASSERT_TRUE(ReleaseCapture());
@@ -87,8 +87,8 @@ TEST_F(InputTest, NegativeCoordinatesSurviveTheParameter) {
   Log().Clear();
   Screen().PenDown(POINT{10, 20});
   Pump();
-  const Received* down = Last(Log().All(), left, WM_LBUTTONDOWN);
-  ASSERT_NE(down, nullptr);
+  const std::optional<Received> down = Last(Log().All(), left, WM_LBUTTONDOWN);
+  ASSERT_TRUE(down);
   EXPECT_EQ(GET_X_LPARAM(down->lParam), -90);
   EXPECT_EQ(GET_Y_LPARAM(down->lParam), -80);
   Screen().PenUp(POINT{10, 20});
@@ -106,7 +106,8 @@ TEST_F(InputTest, TappingABackWindowActivatesItBeforeThePenArrives) {
   Pump();
   EXPECT_EQ(Log().Trace({{back, "back"}, {front, "front"}}, {WM_ACTIVATE, WM_LBUTTONDOWN}),
             (std::vector<std::string>{"front:WM_ACTIVATE", "back:WM_ACTIVATE", "back:WM_LBUTTONDOWN"}));
-  const Received* activate = Last(Log().All(), back, WM_ACTIVATE);
+  const std::optional<Received> activate = Last(Log().All(), back, WM_ACTIVATE);
+  ASSERT_TRUE(activate);
   EXPECT_EQ(LOWORD(activate->wParam), WA_CLICKACTIVE);
   EXPECT_EQ(reinterpret_cast<HWND>(activate->lParam), front);
   EXPECT_EQ(GetForegroundWindow(), back);
@@ -122,7 +123,7 @@ TEST_F(InputTest, CaptionButtonsSendOkOrClose) {
   Pump();
   EXPECT_EQ(MessageNames(Log().Of(dialog, {WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_COMMAND})),
             (std::vector<std::string>{"WM_NCLBUTTONDOWN", "WM_NCLBUTTONUP", "WM_COMMAND"}));
-  EXPECT_EQ(Last(Log().All(), dialog, WM_COMMAND)->wParam, static_cast<WPARAM>(IDOK));
+  EXPECT_EQ(Last(Log().All(), dialog, WM_COMMAND).value().wParam, static_cast<WPARAM>(IDOK));
   // A tap on the caption's text does nothing; the close button closes.
   HWND closable = CreateRecorded(0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 40, 200, 150);
   Pump();
@@ -197,8 +198,8 @@ TEST_F(InputTest, FocusMovesWithKillFocusThenSetFocus) {
   EXPECT_EQ(SetFocus(second), first);
   EXPECT_EQ(Log().Trace({{first, "first"}, {second, "second"}}, {WM_KILLFOCUS, WM_SETFOCUS}),
             (std::vector<std::string>{"first:WM_KILLFOCUS", "second:WM_SETFOCUS"}));
-  EXPECT_EQ(reinterpret_cast<HWND>(Last(Log().All(), first, WM_KILLFOCUS)->wParam), second);
-  EXPECT_EQ(reinterpret_cast<HWND>(Last(Log().All(), second, WM_SETFOCUS)->wParam), first);
+  EXPECT_EQ(reinterpret_cast<HWND>(Last(Log().All(), first, WM_KILLFOCUS).value().wParam), second);
+  EXPECT_EQ(reinterpret_cast<HWND>(Last(Log().All(), second, WM_SETFOCUS).value().wParam), first);
   // Disabling or destroying the focus window takes the focus away.
   EnableWindow(second, FALSE);
   EXPECT_EQ(GetFocus(), nullptr);
@@ -226,7 +227,7 @@ TEST_F(InputTest, ActivationDeactivatesTheOldWindowFirst) {
   EXPECT_EQ(SetActiveWindow(a), b);
   EXPECT_EQ(Log().Trace({{a, "a"}, {b, "b"}}, {WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}),
             (std::vector<std::string>{"b:WM_ACTIVATE", "a:WM_ACTIVATE", "b:WM_KILLFOCUS", "a:WM_SETFOCUS"}));
-  EXPECT_EQ(LOWORD(Last(Log().All(), b, WM_ACTIVATE)->wParam), WA_INACTIVE);
+  EXPECT_EQ(LOWORD(Last(Log().All(), b, WM_ACTIVATE).value().wParam), WA_INACTIVE);
   EXPECT_EQ(GetForegroundWindow(), a);
   EXPECT_EQ(GetFocus(), a);
 }
