@@ -1,7 +1,7 @@
 #pragma once
 // The handheld's basic types and constants, as the suite's code names them.
 // Integer widths follow the handheld (an ARM32 platform): int and long are
-// 32 bits, wide text is UTF-16 in char16_t, never wchar_t.
+// 32 bits, and wide text is UTF-16 in char16_t, never the host's 32-bit wide type.
 
 #include <cstddef>
 #include <cstdint>
@@ -154,3 +154,13 @@ union LARGE_INTEGER {
   } u;
   LONGLONG QuadPart;
 };
+
+// Accepted where the handheld's calls take it; the device has no security
+// descriptors and no handle inheritance, so its fields are not used.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
