@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
   loop.join();
   std::error_code ec;
   std::filesystem::remove_all(pattern, ec);
-  std::printf("idle message loop: %.3f ms of CPU over %d s (%.5f%%)\n", cpuMs, seconds,
-              cpuMs / (seconds * 10.0));
+  std::printf("idle message loop: %.3f ms of CPU over %d s (%.5f%%)\n", cpuMs, seconds, cpuMs / (seconds * 10.0));
   return cpuMs > 20.0 ? 1 : 0;
 }

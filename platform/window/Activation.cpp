@@ -27,7 +27,8 @@ void Activation::ChangeActive(Lock& lock, MessageQueue& queue, WindowId active, 
   auto before = manager_.Find(previous);
   auto after = manager_.Find(active);
   MessageRouter& router = manager_.Router();
-  if (before) router.Call(lock, before, WM_ACTIVATE, ActivateParam(WA_INACTIVE, before.get()), static_cast<LPARAM>(active));
+  if (before)
+    router.Call(lock, before, WM_ACTIVATE, ActivateParam(WA_INACTIVE, before.get()), static_cast<LPARAM>(active));
   if (after && queue.active == active) {
     router.Call(lock, after, WM_ACTIVATE, ActivateParam(how, after.get()), static_cast<LPARAM>(previous));
   }

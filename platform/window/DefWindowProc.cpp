@@ -100,12 +100,21 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SETTEXT: StoreText(window, reinterpret_cast<LPCWSTR>(lParam)); return TRUE;
-    case WM_GETTEXT: return CopyText(window, wParam, lParam);
-    case WM_GETTEXTLENGTH: return TextLength(window);
-    case WM_NCHITTEST: return HitTest(window, lParam);
-    case WM_WINDOWPOSCHANGED: ReportPlacement(window, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_SETTEXT:
+      StoreText(window, reinterpret_cast<LPCWSTR>(lParam));
+      return TRUE;
+    case WM_GETTEXT:
+      return CopyText(window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return TextLength(window);
+    case WM_NCHITTEST:
+      return HitTest(window, lParam);
+    case WM_WINDOWPOSCHANGED:
+      ReportPlacement(window, reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
       return 0;
@@ -116,11 +125,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP: return CaptionButton(window, message, wParam);
+    case WM_NCLBUTTONUP:
+      return CaptionButton(window, message, wParam);
     case WM_CANCELMODE:
       if (GetCapture() == window) ReleaseCapture();
       return 0;
-    case WM_QUERYENDSESSION: return TRUE;
-    default: return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    default:
+      return 0;
   }
 }

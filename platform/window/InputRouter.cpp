@@ -16,12 +16,16 @@ namespace {
 BYTE GenericKey(BYTE virtualKey) {
   switch (virtualKey) {
     case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
+    case VK_RSHIFT:
+      return VK_SHIFT;
     case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
+    case VK_RCONTROL:
+      return VK_CONTROL;
     case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return 0;
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return 0;
   }
 }
 
@@ -74,9 +78,15 @@ void InputRouter::Pen(PenAction action, POINT screen) {
   const std::uint64_t now = QueueTicks();
   UINT message = 0;
   switch (action) {
-    case PenAction::Down: message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN; break;
-    case PenAction::Move: message = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE; break;
-    case PenAction::Up: message = client ? WM_LBUTTONUP : WM_NCLBUTTONUP; break;
+    case PenAction::Down:
+      message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN;
+      break;
+    case PenAction::Move:
+      message = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
+      break;
+    case PenAction::Up:
+      message = client ? WM_LBUTTONUP : WM_NCLBUTTONUP;
+      break;
   }
   if (action == PenAction::Down && client) {
     const bool doubleTap = (target->Class()->style & CS_DBLCLKS) != 0 && input.lastDownWindow == target->Id() &&
@@ -123,8 +133,8 @@ void InputRouter::Key(BYTE virtualKey, bool down) {
   if (wasDown) flags |= 0x4000'0000u;
   if (!down) flags |= 0xC000'0000u;
   MessageQueue& queue = *foreground->Queue();
-  queue.input.push_back(MSG{nullptr, static_cast<UINT>(down ? WM_KEYDOWN : WM_KEYUP), virtualKey, static_cast<LPARAM>(flags),
-                            static_cast<DWORD>(QueueTicks()), input.pen});
+  queue.input.push_back(MSG{nullptr, static_cast<UINT>(down ? WM_KEYDOWN : WM_KEYUP), virtualKey,
+                            static_cast<LPARAM>(flags), static_cast<DWORD>(QueueTicks()), input.pen});
   queue.Wake();
 }
 
@@ -181,8 +191,8 @@ bool InputRouter::Translate(const MSG& msg) {
   {
     WindowManager::Lock lock = manager_.Acquire();
     const auto& keys = manager_.CurrentQueue()->keyState;
-    character = CharacterForKey(static_cast<BYTE>(msg.wParam), (keys[VK_SHIFT] & 0x80) != 0,
-                                (keys[VK_CAPITAL] & 0x01) != 0);
+    character =
+        CharacterForKey(static_cast<BYTE>(msg.wParam), (keys[VK_SHIFT] & 0x80) != 0, (keys[VK_CAPITAL] & 0x01) != 0);
   }
   if (character == 0) return false;
   return manager_.Router().Post(msg.hwnd, WM_CHAR, character, msg.lParam);

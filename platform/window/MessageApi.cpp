@@ -25,9 +25,12 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     return -1;
   }
   switch (Router().Retrieve(*msg, MessageFilter{window, filterMin, filterMax}, true, true)) {
-    case Retrieval::BadFilter: return -1;
-    case Retrieval::Quit: return 0;
-    default: return msg->message == WM_QUIT ? 0 : 1;
+    case Retrieval::BadFilter:
+      return -1;
+    case Retrieval::Quit:
+      return 0;
+    default:
+      return msg->message == WM_QUIT ? 0 : 1;
   }
 }
 
@@ -39,9 +42,7 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   return result == Retrieval::Message || result == Retrieval::Quit ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-  return msg != nullptr && Engine().Events().Translate(*msg) ? TRUE : FALSE;
-}
+BOOL TranslateMessage(const MSG* msg) { return msg != nullptr && Engine().Events().Translate(*msg) ? TRUE : FALSE; }
 
 LRESULT DispatchMessage(const MSG* msg) { return msg != nullptr ? Router().Dispatch(*msg) : 0; }
 

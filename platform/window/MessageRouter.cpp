@@ -112,8 +112,7 @@ void MessageRouter::Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const 
 
 // ---- Sending ----------------------------------------------------------------
 
-LRESULT MessageRouter::Call(Lock& lock, std::shared_ptr<Window> window, UINT message, WPARAM wParam,
-                            LPARAM lParam) {
+LRESULT MessageRouter::Call(Lock& lock, std::shared_ptr<Window> window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window || !window->Alive()) return 0;
   const auto procedure = ProcedureTable::Instance().ResolveAs<WNDPROC>(window->procToken);
   if (procedure == nullptr) return 0;
@@ -199,8 +198,7 @@ std::optional<LRESULT> MessageRouter::HandOver(Lock& lock, const std::shared_ptr
   return record->result;
 }
 
-bool MessageRouter::AwaitAnswer(Lock& lock, MessageQueue& me, SentMessage& record, UINT flags,
-                                std::uint64_t deadline) {
+bool MessageRouter::AwaitAnswer(Lock& lock, MessageQueue& me, SentMessage& record, UINT flags, std::uint64_t deadline) {
   while (!record.done) {
     if ((flags & SMTO_BLOCK) == 0 && HandleOneSent(lock, me)) continue;
     if (deadline != kNoDeadline && QueueTicks() >= deadline) return record.done;
@@ -209,8 +207,7 @@ bool MessageRouter::AwaitAnswer(Lock& lock, MessageQueue& me, SentMessage& recor
   return true;
 }
 
-std::optional<LRESULT> MessageRouter::RunOnOwner(const std::shared_ptr<Window>& window,
-                                                 std::function<LRESULT()> task) {
+std::optional<LRESULT> MessageRouter::RunOnOwner(const std::shared_ptr<Window>& window, std::function<LRESULT()> task) {
   Lock lock = manager_.Acquire();
   if (window->Queue() == manager_.CurrentQueue()) {
     lock.unlock();
@@ -270,8 +267,8 @@ bool MessageRouter::WindowMatches(WindowId id, const MessageFilter& filter, cons
   return window && window->IsDescendantOf(*filterWindow);
 }
 
-bool MessageRouter::TakePosted(MessageQueue& queue, MSG& msg, const MessageFilter& filter,
-                               const Window* filterWindow, bool remove) {
+bool MessageRouter::TakePosted(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
+                               bool remove) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if (!filter.AcceptsNumber(it->message) || !WindowMatches(ToId(it->hwnd), filter, filterWindow)) continue;
     msg = *it;
@@ -281,8 +278,8 @@ bool MessageRouter::TakePosted(MessageQueue& queue, MSG& msg, const MessageFilte
   return false;
 }
 
-bool MessageRouter::TakeInput(MessageQueue& queue, MSG& msg, const MessageFilter& filter,
-                              const Window* filterWindow, bool remove) {
+bool MessageRouter::TakeInput(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
+                              bool remove) {
   for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
     MSG candidate = *it;
     // Keys go to the window that has the focus when they are taken, as the
@@ -303,8 +300,7 @@ bool MessageRouter::TakeInput(MessageQueue& queue, MSG& msg, const MessageFilter
   return false;
 }
 
-bool MessageRouter::TakePaint(MessageQueue& queue, MSG& msg, const MessageFilter& filter,
-                              const Window* filterWindow) {
+bool MessageRouter::TakePaint(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow) {
   if (!filter.AcceptsNumber(WM_PAINT)) return false;
   for (WindowId id : queue.needsPaint) {
     auto window = manager_.Find(id);
@@ -315,8 +311,8 @@ bool MessageRouter::TakePaint(MessageQueue& queue, MSG& msg, const MessageFilter
   return false;
 }
 
-bool MessageRouter::TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter& filter,
-                              const Window* filterWindow, bool remove, std::uint64_t* nextDue) {
+bool MessageRouter::TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
+                              bool remove, std::uint64_t* nextDue) {
   if (!filter.AcceptsNumber(WM_TIMER)) return false;
   const auto accept = [&](const Timer& timer) { return WindowMatches(timer.window, filter, filterWindow); };
   const std::uint64_t now = QueueTicks();
@@ -325,8 +321,9 @@ bool MessageRouter::TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter
     *nextDue = queue.timers.EarliestDue(accept);
     return false;
   }
-  msg = MSG{ToHwnd(timer->window), WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->callback),
-            static_cast<DWORD>(now), manager_.Input().pen};
+  msg = MSG{
+      ToHwnd(timer->window), WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->callback), static_cast<DWORD>(now),
+      manager_.Input().pen};
   if (remove) queue.timers.Rearm(timer->window, timer->id, now);
   return true;
 }
@@ -350,7 +347,11 @@ Retrieval MessageRouter::Retrieve(MSG& msg, const MessageFilter& filter, bool re
     }
     bool found = TakePosted(*queue, msg, filter, filterWindow.get(), remove);
     if (!found && queue->quitPosted && filter.AcceptsNumber(WM_QUIT)) {
-      msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0, static_cast<DWORD>(QueueTicks()),
+      msg = MSG{nullptr,
+                WM_QUIT,
+                static_cast<WPARAM>(queue->quitCode),
+                0,
+                static_cast<DWORD>(QueueTicks()),
                 manager_.Input().pen};
       if (remove) queue->quitPosted = false;
       queue->lastTime = msg.time;

@@ -59,8 +59,7 @@ class MessageRouter {
   std::optional<LRESULT> Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options);
   // Sends to a window whatever its thread, with the lock held on entry and
   // on return (released meanwhile). Returns 0 when the window is gone.
-  LRESULT SendLocked(Lock& lock, const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
-                     LPARAM lParam);
+  LRESULT SendLocked(Lock& lock, const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam);
   // Calls the procedure of a window of the calling thread, with the lock
   // held on entry and on return (released during the call).
   LRESULT Call(Lock& lock, std::shared_ptr<Window> window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -90,13 +89,11 @@ class MessageRouter {
   bool PostLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions* send);
   bool WindowMatches(WindowId window, const MessageFilter& filter, const Window* filterWindow) const;
-  bool TakePosted(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
-                  bool remove);
-  bool TakeInput(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
-                 bool remove);
+  bool TakePosted(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow, bool remove);
+  bool TakeInput(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow, bool remove);
   bool TakePaint(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow);
-  bool TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow,
-                 bool remove, std::uint64_t* nextDue);
+  bool TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow, bool remove,
+                 std::uint64_t* nextDue);
 
   WindowManager& manager_;
 };

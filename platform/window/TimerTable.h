@@ -18,10 +18,10 @@ namespace platform {
 struct Timer {
   WindowId window = kNoWindow;  // kNoWindow for a thread timer
   UINT_PTR id = 0;
-  std::uint64_t period = 0;     // milliseconds
-  std::uint64_t due = 0;        // tick count
+  std::uint64_t period = 0;  // milliseconds
+  std::uint64_t due = 0;     // tick count
   TIMERPROC callback = nullptr;
-  std::uint64_t serial = 0;     // order of setting, to break ties
+  std::uint64_t serial = 0;  // order of setting, to break ties
 };
 
 class TimerTable {

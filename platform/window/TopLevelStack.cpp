@@ -74,11 +74,16 @@ void TopLevelStack::Restack(WindowId window, ZPlace place, WindowId after) {
   TopLevelInfo info = std::move(windows_[index]);
   windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(index));
   switch (place) {
-    case ZPlace::Topmost: info.exStyle |= WS_EX_TOPMOST; break;
+    case ZPlace::Topmost:
+      info.exStyle |= WS_EX_TOPMOST;
+      break;
     case ZPlace::NoTopmost:
-    case ZPlace::Bottom: info.exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST); break;
+    case ZPlace::Bottom:
+      info.exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+      break;
     case ZPlace::Top:
-    case ZPlace::After: break;
+    case ZPlace::After:
+      break;
   }
   std::size_t to = FrontOfBand(info.Topmost());
   if (place == ZPlace::Bottom) {

@@ -23,7 +23,7 @@ class MessageQueue;
 class Window {
  public:
   enum class Stage {
-    Creating,    // linked into the tree; WM_NCCREATE and WM_CREATE are running
+    Creating,  // linked into the tree; WM_NCCREATE and WM_CREATE are running
     Alive,
     Destroying,  // WM_DESTROY has been sent
     Destroyed,   // unlinked; its handle no longer works

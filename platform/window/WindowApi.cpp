@@ -105,13 +105,12 @@ int GetClassName(HWND handle, LPWSTR buffer, int capacity) {
 
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  return Engine().Lifecycle().Create(
-      platform::CreateRequest{exStyle, className, windowName, style, x, y, width, height, parent, menu, instance,
-                              param});
+  return Engine().Lifecycle().Create(platform::CreateRequest{exStyle, className, windowName, style, x, y, width, height,
+                                                             parent, menu, instance, param});
 }
 
-HWND CreateWindow(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindow(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menu, HINSTANCE instance, LPVOID param) {
   return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
@@ -171,9 +170,10 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   if (!window) return FALSE;
   if (window->Queue() != Engine().CurrentQueue()) {
     lock.unlock();
-    return static_cast<BOOL>(
-        Engine().Router().RunOnOwner(window, [handle, enable] { return LRESULT{EnableWindow(handle, enable)}; })
-            .value_or(0));
+    return static_cast<BOOL>(Engine()
+                                 .Router()
+                                 .RunOnOwner(window, [handle, enable] { return LRESULT{EnableWindow(handle, enable)}; })
+                                 .value_or(0));
   }
   const bool wasDisabled = !window->Enabled();
   if (wasDisabled == (enable == FALSE)) return wasDisabled ? TRUE : FALSE;
@@ -183,8 +183,7 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
     window->style |= WS_DISABLED;
     // A disabled window keeps no focus and no capture.
     auto queue = window->Queue();
-    if (auto focus = Engine().Find(queue->focus);
-        focus && (focus == window || focus->IsDescendantOf(*window))) {
+    if (auto focus = Engine().Find(queue->focus); focus && (focus == window || focus->IsDescendantOf(*window))) {
       Engine().Focus().MoveFocus(lock, *queue, platform::kNoWindow);
     }
     if (Engine().Input().capture == window->Id()) Engine().Focus().DropCapture(lock);
@@ -221,20 +220,29 @@ HWND GetWindow(HWND handle, UINT relation) {
       topLevel = true;
     } else if (window) {
       switch (relation) {
-        case GW_OWNER: return ToHwnd(window->owner);
-        case GW_CHILD: return window->children.empty() ? nullptr : window->children.front()->Handle();
-        default: break;
+        case GW_OWNER:
+          return ToHwnd(window->owner);
+        case GW_CHILD:
+          return window->children.empty() ? nullptr : window->children.front()->Handle();
+        default:
+          break;
       }
       if (!window->IsTopLevel()) {
         const auto& siblings = window->parent->children;
         std::size_t index = 0;
         while (index < siblings.size() && siblings[index] != window) ++index;
         switch (relation) {
-          case GW_HWNDFIRST: return siblings.front()->Handle();
-          case GW_HWNDLAST: return siblings.back()->Handle();
-          case GW_HWNDNEXT: return index + 1 < siblings.size() ? siblings[index + 1]->Handle() : nullptr;
-          case GW_HWNDPREV: return index > 0 ? siblings[index - 1]->Handle() : nullptr;
-          default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+          case GW_HWNDFIRST:
+            return siblings.front()->Handle();
+          case GW_HWNDLAST:
+            return siblings.back()->Handle();
+          case GW_HWNDNEXT:
+            return index + 1 < siblings.size() ? siblings[index + 1]->Handle() : nullptr;
+          case GW_HWNDPREV:
+            return index > 0 ? siblings[index - 1]->Handle() : nullptr;
+          default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
         }
       }
       topLevel = true;
@@ -254,11 +262,17 @@ HWND GetWindow(HWND handle, UINT relation) {
   if (order.empty()) return nullptr;
   const auto self = std::find(order.begin(), order.end(), ToId(handle));
   switch (relation) {
-    case GW_HWNDFIRST: return ToHwnd(order.front());
-    case GW_HWNDLAST: return ToHwnd(order.back());
-    case GW_HWNDNEXT: return self == order.end() || self + 1 == order.end() ? nullptr : ToHwnd(*(self + 1));
-    case GW_HWNDPREV: return self == order.end() || self == order.begin() ? nullptr : ToHwnd(*(self - 1));
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_HWNDFIRST:
+      return ToHwnd(order.front());
+    case GW_HWNDLAST:
+      return ToHwnd(order.back());
+    case GW_HWNDNEXT:
+      return self == order.end() || self + 1 == order.end() ? nullptr : ToHwnd(*(self + 1));
+    case GW_HWNDPREV:
+      return self == order.end() || self == order.begin() ? nullptr : ToHwnd(*(self - 1));
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
   }
 }
 
@@ -359,8 +373,8 @@ int GetWindowText(HWND handle, LPWSTR buffer, int capacity) {
       // A window of another thread is read directly: asking its thread could
       // wait on a thread that is busy or waiting for this one.
       if (window->Queue() != Engine().CurrentQueue()) return CopyOut(window->text, buffer, capacity);
-      return static_cast<int>(
-          Engine().Router().Call(lock, window, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
+      return static_cast<int>(Engine().Router().Call(lock, window, WM_GETTEXT, static_cast<WPARAM>(capacity),
+                                                     reinterpret_cast<LPARAM>(buffer)));
     }
   }
   if (auto info = Foreign(handle)) return CopyOut(info->title, buffer, capacity);
@@ -386,15 +400,22 @@ LONG GetWindowLong(HWND handle, int index) {
   auto window = FindOrFail(handle);
   if (!window) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(window->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(window->exStyle);
-    case GWL_WNDPROC: return static_cast<LONG>(window->procToken);
-    case GWL_ID: return window->controlId;
-    case GWL_USERDATA: return window->userData;
+    case GWL_STYLE:
+      return static_cast<LONG>(window->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(window->exStyle);
+    case GWL_WNDPROC:
+      return static_cast<LONG>(window->procToken);
+    case GWL_ID:
+      return window->controlId;
+    case GWL_USERDATA:
+      return window->userData;
     case GWL_HWNDPARENT:
       return static_cast<LONG>(window->IsChild() ? window->parent->Id() : window->owner);
-    case GWL_HINSTANCE: return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window->instance));
-    default: break;
+    case GWL_HINSTANCE:
+      return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window->instance));
+    default:
+      break;
   }
   if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG) > window->extra.size()) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -439,7 +460,8 @@ LONG SetWindowLong(HWND handle, int index, LONG value) {
       previous = window->userData;
       window->userData = value;
       return previous;
-    default: break;
+    default:
+      break;
   }
   if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG) > window->extra.size()) {
     SetLastError(ERROR_INVALID_INDEX);

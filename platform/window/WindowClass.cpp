@@ -16,9 +16,9 @@ constexpr std::size_t kMaxNameLength = 256;
 }  // namespace
 
 Result<std::shared_ptr<WindowClass>> ClassTable::Register(const WNDCLASS& description) {
-  if (description.lpszClassName == nullptr || IsAtom(description.lpszClassName) ||
-      description.lpfnWndProc == nullptr || description.cbWndExtra < 0 || description.cbClsExtra < 0 ||
-      description.cbWndExtra > kMaxExtraBytes || description.cbClsExtra > kMaxExtraBytes) {
+  if (description.lpszClassName == nullptr || IsAtom(description.lpszClassName) || description.lpfnWndProc == nullptr ||
+      description.cbWndExtra < 0 || description.cbClsExtra < 0 || description.cbWndExtra > kMaxExtraBytes ||
+      description.cbClsExtra > kMaxExtraBytes) {
     return MakeError(ERROR_INVALID_PARAMETER, "RegisterClass needs a name, a procedure and sensible extra sizes");
   }
   const std::u16string_view name = WideView(description.lpszClassName);

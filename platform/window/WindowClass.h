@@ -26,10 +26,10 @@ struct WindowClass {
   HICON icon = nullptr;
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
-  std::u16string menuName;      // empty when the menu is named by number
-  LPCWSTR menuId = nullptr;     // the menu's number, or null
+  std::u16string menuName;   // empty when the menu is named by number
+  LPCWSTR menuId = nullptr;  // the menu's number, or null
   std::vector<std::uint8_t> classExtra;
-  int windows = 0;              // live windows of the class
+  int windows = 0;  // live windows of the class
 };
 
 // Not thread-safe: the window manager calls it under its lock.

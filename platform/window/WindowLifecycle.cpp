@@ -15,7 +15,9 @@ namespace {
 // The shell's title bar at 96 dpi.
 constexpr int kTitleBarHeight96 = 26;
 
-bool Live(const Window& window) { return window.stage == Window::Stage::Creating || window.stage == Window::Stage::Alive; }
+bool Live(const Window& window) {
+  return window.stage == Window::Stage::Creating || window.stage == Window::Stage::Alive;
+}
 
 }  // namespace
 

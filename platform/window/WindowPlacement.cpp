@@ -28,9 +28,9 @@ bool WindowPlacement::Show(HWND handle, int command) {
   }
   if (window->Queue() != manager_.CurrentQueue()) {
     lock.unlock();
-    return manager_.Router().RunOnOwner(window, [this, handle, command] {
-      return LRESULT{Show(handle, command) ? 1 : 0};
-    }).value_or(0) != 0;
+    return manager_.Router()
+               .RunOnOwner(window, [this, handle, command] { return LRESULT{Show(handle, command) ? 1 : 0}; })
+               .value_or(0) != 0;
   }
   const bool result = ShowLocked(lock, window, command);
   lock.unlock();
@@ -47,9 +47,11 @@ bool WindowPlacement::SetPosition(HWND handle, HWND insertAfter, int x, int y, i
   }
   if (window->Queue() != manager_.CurrentQueue()) {
     lock.unlock();
-    return manager_.Router().RunOnOwner(window, [=, this] {
-      return LRESULT{SetPosition(handle, insertAfter, x, y, width, height, flags) ? 1 : 0};
-    }).value_or(0) != 0;
+    return manager_.Router()
+               .RunOnOwner(
+                   window,
+                   [=, this] { return LRESULT{SetPosition(handle, insertAfter, x, y, width, height, flags) ? 1 : 0}; })
+               .value_or(0) != 0;
   }
   const bool result = SetPositionLocked(lock, window, insertAfter, x, y, width, height, flags);
   lock.unlock();
@@ -64,18 +66,31 @@ bool WindowPlacement::ShowLocked(Lock& lock, const std::shared_ptr<Window>& wind
   bool minimize = false;
   bool restore = false;
   switch (command) {
-    case SW_HIDE: show = false; break;
+    case SW_HIDE:
+      show = false;
+      break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
-    case SW_SHOWMAXIMIZED: activate = restore = true; break;
-    case SW_SHOW: activate = true; break;
-    case SW_SHOWNOACTIVATE: restore = true; break;
-    case SW_SHOWNA: break;
+    case SW_SHOWMAXIMIZED:
+      activate = restore = true;
+      break;
+    case SW_SHOW:
+      activate = true;
+      break;
+    case SW_SHOWNOACTIVATE:
+      restore = true;
+      break;
+    case SW_SHOWNA:
+      break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: minimize = true; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return wasVisible;
+    case SW_SHOWMINNOACTIVE:
+      minimize = true;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return wasVisible;
   }
   MessageRouter& router = manager_.Router();
   if (!show) {
@@ -215,11 +230,20 @@ void WindowPlacement::Restack(Window& window, HWND insertAfter) {
   if (window.IsTopLevel()) {
     ZPlace place = ZPlace::After;
     switch (after) {
-      case kTop: place = ZPlace::Top; break;
-      case kBottom: place = ZPlace::Bottom; break;
-      case kTopmost: place = ZPlace::Topmost; break;
-      case kNoTopmost: place = ZPlace::NoTopmost; break;
-      default: break;
+      case kTop:
+        place = ZPlace::Top;
+        break;
+      case kBottom:
+        place = ZPlace::Bottom;
+        break;
+      case kTopmost:
+        place = ZPlace::Topmost;
+        break;
+      case kNoTopmost:
+        place = ZPlace::NoTopmost;
+        break;
+      default:
+        break;
     }
     if (place == ZPlace::Topmost) window.exStyle |= WS_EX_TOPMOST;
     if (place == ZPlace::NoTopmost || place == ZPlace::Bottom) window.exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
@@ -234,7 +258,8 @@ void WindowPlacement::Restack(Window& window, HWND insertAfter) {
   if (after == kBottom) {
     target = siblings.size() - 1;
   } else if (after != kTop && after != kTopmost && after != kNoTopmost) {
-    auto anchor = std::find_if(siblings.begin(), siblings.end(), [&](const auto& child) { return child->Id() == after; });
+    auto anchor =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& child) { return child->Id() == after; });
     if (anchor == siblings.end() || anchor == self) return;
     target = static_cast<std::size_t>(anchor - siblings.begin());
     if (anchor < self) ++target;

@@ -20,8 +20,8 @@ class WindowPlacement {
 
   // With the lock held, on the window's thread.
   bool ShowLocked(Lock& lock, const std::shared_ptr<Window>& window, int command);
-  bool SetPositionLocked(Lock& lock, const std::shared_ptr<Window>& window, HWND insertAfter, int x, int y,
-                         int width, int height, UINT flags);
+  bool SetPositionLocked(Lock& lock, const std::shared_ptr<Window>& window, HWND insertAfter, int x, int y, int width,
+                         int height, UINT flags);
   // Takes a window off the screen without messages, as it is destroyed.
   void HideSilently(Window& window);
 

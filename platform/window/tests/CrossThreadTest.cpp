@@ -152,9 +152,8 @@ TEST_F(CrossThreadTest, ASenderIsAnsweredWhenTheOwnerThreadEnds) {
     release.wait();
   });
   const auto [window, thread] = made.get_future().get();
-  std::future<LRESULT> answer = std::async(std::launch::async, [window = window] {
-    return SendMessage(window, WM_USER, 1, 0);
-  });
+  std::future<LRESULT> answer =
+      std::async(std::launch::async, [window = window] { return SendMessage(window, WM_USER, 1, 0); });
   WaitForPendingSend(thread);
   release.count_down();
   owner.join();

@@ -98,8 +98,7 @@ TEST_F(TimerTest, CallbacksRunInsteadOfTheWindowProcedure) {
   ASSERT_NE(threadTimer, 0u);
   Clock().Advance(150);
   TimerTicks();
-  EXPECT_EQ(Callbacks::calls,
-            (std::vector<std::pair<HWND, UINT_PTR>>{{window, 4}, {nullptr, threadTimer}}));
+  EXPECT_EQ(Callbacks::calls, (std::vector<std::pair<HWND, UINT_PTR>>{{window, 4}, {nullptr, threadTimer}}));
   EXPECT_TRUE(Log().Of(window, {WM_TIMER}).empty());
   EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
@@ -118,8 +117,7 @@ TEST_F(TimerTest, TimersComeAfterPostedMessagesInputAndPainting) {
     order.push_back(msg.message);
     DispatchMessage(&msg);
   }
-  EXPECT_EQ(MessageNames(order),
-            (std::vector<std::string>{"WM_USER+0", "WM_LBUTTONDOWN", "WM_PAINT", "WM_TIMER"}));
+  EXPECT_EQ(MessageNames(order), (std::vector<std::string>{"WM_USER+0", "WM_LBUTTONDOWN", "WM_PAINT", "WM_TIMER"}));
   Screen().PenUp(POINT{5, 5});
   KillTimer(window, 1);
   Pump();

@@ -16,8 +16,7 @@ TEST_F(LifecycleTest, VisibleTopLevelWindowGetsCreationThenShowMessagesInOrder) 
   EXPECT_EQ(MessageNames(Log().Of(window, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
                                            WM_WINDOWPOSCHANGING, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED})),
             (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_SIZE", "WM_MOVE", "WM_SHOWWINDOW",
-                                      "WM_WINDOWPOSCHANGING", "WM_ACTIVATE", "WM_SETFOCUS",
-                                      "WM_WINDOWPOSCHANGED"}));
+                                      "WM_WINDOWPOSCHANGING", "WM_ACTIVATE", "WM_SETFOCUS", "WM_WINDOWPOSCHANGED"}));
   EXPECT_EQ(GetForegroundWindow(), window);
   EXPECT_EQ(GetActiveWindow(), window);
   EXPECT_EQ(GetFocus(), window);
@@ -135,9 +134,9 @@ TEST_F(LifecycleTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
   const std::vector<std::pair<HWND, std::string>> names{
       {parent, "parent"}, {first, "first"}, {inner, "inner"}, {second, "second"}};
   EXPECT_EQ(Log().Trace(names, {WM_DESTROY, WM_NCDESTROY}),
-            (std::vector<std::string>{"parent:WM_DESTROY", "first:WM_DESTROY", "inner:WM_DESTROY",
-                                      "second:WM_DESTROY", "inner:WM_NCDESTROY", "first:WM_NCDESTROY",
-                                      "second:WM_NCDESTROY", "parent:WM_NCDESTROY"}));
+            (std::vector<std::string>{"parent:WM_DESTROY", "first:WM_DESTROY", "inner:WM_DESTROY", "second:WM_DESTROY",
+                                      "inner:WM_NCDESTROY", "first:WM_NCDESTROY", "second:WM_NCDESTROY",
+                                      "parent:WM_NCDESTROY"}));
   for (HWND window : {parent, first, inner, second}) EXPECT_FALSE(IsWindow(window));
 }
 
@@ -148,9 +147,9 @@ TEST_F(LifecycleTest, OwnedWindowsGoBeforeTheirOwner) {
   EXPECT_EQ(GetParent(popup), owner);
   Log().Clear();
   ASSERT_TRUE(DestroyWindow(owner));
-  EXPECT_EQ(Log().Trace({{owner, "owner"}, {popup, "popup"}}, {WM_DESTROY, WM_NCDESTROY}),
-            (std::vector<std::string>{"popup:WM_DESTROY", "popup:WM_NCDESTROY", "owner:WM_DESTROY",
-                                      "owner:WM_NCDESTROY"}));
+  EXPECT_EQ(
+      Log().Trace({{owner, "owner"}, {popup, "popup"}}, {WM_DESTROY, WM_NCDESTROY}),
+      (std::vector<std::string>{"popup:WM_DESTROY", "popup:WM_NCDESTROY", "owner:WM_DESTROY", "owner:WM_NCDESTROY"}));
 }
 
 TEST_F(LifecycleTest, WindowCanDestroyItselfInsideItsHandlers) {

@@ -236,7 +236,8 @@ TEST_F(TreeTest, SubclassingThroughTheProcedureSlot) {
   const LONG original = GetWindowLong(window, GWL_WNDPROC);
   ASSERT_NE(original, 0);
   Subclass::seen.clear();
-  Subclass::previous = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(SetWindowLong(window, GWL_WNDPROC, Subclass::Proc)));
+  Subclass::previous =
+      reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(SetWindowLong(window, GWL_WNDPROC, Subclass::Proc)));
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(Subclass::previous), static_cast<LONG_PTR>(original));
   EXPECT_EQ(SendMessage(window, WM_USER + 7, 0, 0), 77);
   EXPECT_EQ(SendMessage(window, WM_USER + 8, 0, 0), 88);
