@@ -8,20 +8,10 @@
 // bit is always 0: SetForegroundWindow reads a set lowest bit as "with the
 // window's owned pop-ups".
 
+#include "platform/GdiTypes.h"
 #include "platform/Types.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessages.h"
-
-// Drawing handles the window manager hands out or takes (device contexts for
-// painting, class brushes, icons and cursors); the graphics header defines
-// them the same way.
-struct HDC__;
-using HDC = HDC__*;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__*;
-struct HICON__;
-using HICON = HICON__*;
-using HCURSOR = HICON;
 
 // A menu handle, or a child window's control id in the same parameter of
 // CreateWindowEx.
