@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "window/MessageRouter.h"
+#include "window/PaintEngine.h"
 
 namespace platform {
 namespace {
@@ -26,6 +27,10 @@ void Activation::ChangeActive(Lock& lock, MessageQueue& queue, WindowId active, 
   queue.active = active;
   auto before = manager_.Find(previous);
   auto after = manager_.Find(active);
+  // Captions show whether their window is active.
+  for (const auto& window : {before, after}) {
+    if (window && (window->style & WS_CAPTION) == WS_CAPTION) manager_.Painter().InvalidateFrame(*window);
+  }
   MessageRouter& router = manager_.Router();
   if (before)
     router.Call(lock, before, WM_ACTIVATE, ActivateParam(WA_INACTIVE, before.get()), static_cast<LPARAM>(active));

@@ -1,6 +1,8 @@
 // What a window does with a message its procedure leaves to the system.
+#include "platform/Gdi.h"
 #include "platform/WideText.h"
 #include "platform/Window.h"
+#include "window/FramePainter.h"
 #include "window/MessageRouter.h"
 #include "window/NonClient.h"
 #include "window/PaintEngine.h"
@@ -18,6 +20,23 @@ void StoreText(HWND handle, LPCWSTR text) {
   if (!window) return;
   window->text = std::u16string(platform::WideView(text));
   Engine().Announce(*window);
+  if ((window->style & WS_CAPTION) == WS_CAPTION) Engine().Painter().InvalidateFrame(*window);
+}
+
+// The class brush over the part of the client area the DC may draw on.
+LRESULT EraseBackground(HWND handle, HDC dc) {
+  HBRUSH brush = nullptr;
+  RECT client{};
+  {
+    auto lock = Engine().Acquire();
+    auto window = Engine().Find(handle);
+    if (!window) return 0;
+    brush = window->Class()->background;
+    client = window->ClientRect();
+  }
+  if (brush == nullptr || dc == nullptr) return 0;
+  FillRect(dc, &client, brush);
+  return 1;
 }
 
 LRESULT CopyText(HWND handle, WPARAM capacity, LPARAM buffer) {
@@ -118,6 +137,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
       return 0;
+    case WM_ERASEBKGND: return EraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: platform::PaintFrame(window); return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);

@@ -82,11 +82,15 @@ BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
   auto lock = Engine().Acquire();
   auto window = Engine().Find(handle);
   if (!window || paint == nullptr) return FALSE;
-  Engine().Painter().EndPaint(lock, window, *paint);
-  return TRUE;
+  return Engine().Painter().EndPaint(*window, *paint) ? TRUE : FALSE;
 }
 
-HDC GetWindowDC(HWND) {
-  SetLastError(ERROR_NOT_SUPPORTED);
-  return nullptr;
+HDC GetWindowDC(HWND handle) {
+  auto lock = Engine().Acquire();
+  auto window = Engine().Find(handle);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return Engine().Painter().OpenDc(*window, true);
 }

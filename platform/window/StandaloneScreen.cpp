@@ -2,33 +2,48 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include "gdi/Screen.h"
+#include "platform/Gdi.h"
 #include "platform/WideText.h"
-#include "root/DeviceRoot.h"
+#include "window/RectMath.h"
 
 namespace platform {
 namespace {
 
-ScreenInfo ScreenFromConfig() {
-  const IniFile& config = DeviceRoot::Current()->Config();
-  ScreenInfo info;
-  info.width = static_cast<int>(std::clamp<long long>(config.GetInt("screen", "width", 240), 1, 4096));
-  info.height = static_cast<int>(std::clamp<long long>(config.GetInt("screen", "height", 320), 1, 4096));
-  info.dpi = static_cast<int>(std::clamp<long long>(config.GetInt("screen", "dpi", 96), 48, 480));
-  if (CompareWideNoCase(Utf8ToUtf16(config.GetOr("screen", "orientation", "portrait")), u"landscape") == 0) {
-    std::swap(info.width, info.height);
-  }
-  return info;
-}
+// The busy mark's side at 96 dpi.
+constexpr int kBusyMark96 = 20;
 
 }  // namespace
 
-StandaloneScreen::StandaloneScreen() : StandaloneScreen(ScreenFromConfig()) {}
+// The GDI's screen of this process is made from device.ini; the windows
+// compose onto its very frame buffer.
+StandaloneScreen::StandaloneScreen() {
+  auto screen = platform::Screen::Current();
+  frame_ = screen->Frame();
+  info_ = ScreenInfo{screen->Width(), screen->Height(), screen->Dpi()};
+}
 
-StandaloneScreen::StandaloneScreen(ScreenInfo info) : info_(info) {}
+StandaloneScreen::StandaloneScreen(ScreenInfo info) : info_(info) {
+  auto frame = Surface::Create(info_.width, info_.height, 32);
+  if (frame) frame_ = std::move(frame.value());
+}
 
+// Connecting makes this the process's screen for the GDI too, so that
+// GetSystemMetrics, GetDeviceCaps and GetDC(NULL) agree with the windows.
 void StandaloneScreen::Connect(BackendEvents* events) {
-  std::lock_guard guard(lock_);
-  events_ = events;
+  std::shared_ptr<platform::Screen> screen;
+  if (events != nullptr && frame_) {
+    auto made = platform::Screen::Create(frame_, info_.dpi);
+    if (made) screen = std::move(made.value());
+  }
+  {
+    std::lock_guard guard(lock_);
+    events_ = events;
+    if (events != nullptr) ComposeAll();
+  }
+  if (screen) platform::Screen::Install(std::move(screen));
 }
 
 BackendEvents* StandaloneScreen::Events() const {
@@ -48,19 +63,33 @@ void StandaloneScreen::TopLevelCreated(const TopLevelInfo& info) {
 
 void StandaloneScreen::TopLevelChanged(const TopLevelInfo& info) {
   std::lock_guard guard(lock_);
+  const TopLevelInfo* before = stack_.Find(info.id);
+  if (before == nullptr) return;
+  const bool moved = !SameRect(before->rect, info.rect) || before->OnScreen() != info.OnScreen() ||
+                     before->Topmost() != info.Topmost();
+  const RECT old = before->rect;
   stack_.Update(info);
+  if (moved) {
+    Compose(old);
+    Compose(info.rect);
+  }
 }
 
 void StandaloneScreen::TopLevelDestroyed(WindowId window) {
   std::lock_guard guard(lock_);
+  const TopLevelInfo* info = stack_.Find(window);
+  const RECT area = info != nullptr ? info->rect : RECT{0, 0, 0, 0};
   stack_.Remove(window);
+  pixels_.erase(window);
   if (foreground_ == window) foreground_ = kNoWindow;
   if (capture_ == window) capture_ = kNoWindow;
+  Compose(area);
 }
 
 void StandaloneScreen::Restack(WindowId window, ZPlace place, WindowId after) {
   std::lock_guard guard(lock_);
   stack_.Restack(window, place, after);
+  ComposeAll();
 }
 
 void StandaloneScreen::SetForeground(WindowId window, bool withOwnedPopups) {
@@ -68,6 +97,7 @@ void StandaloneScreen::SetForeground(WindowId window, bool withOwnedPopups) {
   if (stack_.Find(window) == nullptr) return;
   stack_.BringForward(window, withOwnedPopups);
   foreground_ = window;
+  ComposeAll();
 }
 
 void StandaloneScreen::CaptureChanged(WindowId window) {
@@ -78,6 +108,88 @@ void StandaloneScreen::CaptureChanged(WindowId window) {
 void StandaloneScreen::SetBusy(bool busy) {
   std::lock_guard guard(lock_);
   busy_ = busy;
+  Compose(BusyMark());
+}
+
+std::shared_ptr<Surface> StandaloneScreen::CreateSurface(WindowId window, int width, int height) {
+  auto live = Surface::Create(width, height, 32);
+  auto shown = Surface::Create(width, height, 32);
+  if (!live || !shown) return nullptr;
+  std::lock_guard guard(lock_);
+  pixels_[window] = Pixels{live.value(), shown.value()};
+  return live.value();
+}
+
+void StandaloneScreen::Present(WindowId window, const RECT& dirty) {
+  std::lock_guard guard(lock_);
+  auto it = pixels_.find(window);
+  const TopLevelInfo* info = stack_.Find(window);
+  if (it == pixels_.end() || info == nullptr) return;
+  const Surface& live = *it->second.live;
+  Surface& shown = *it->second.shown;
+  const RECT area = IntersectRects(dirty, RECT{0, 0, live.Width(), live.Height()});
+  if (IsEmptyRect(area)) return;
+  const auto bytes = static_cast<std::size_t>(area.right - area.left) * 4;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    std::memcpy(shown.Row(y) + area.left * 4, live.Row(y) + area.left * 4, bytes);
+  }
+  Compose(OffsetBy(area, info->rect.left, info->rect.top));
+}
+
+RECT StandaloneScreen::BusyMark() const {
+  const int side = (kBusyMark96 * info_.dpi + 48) / 96;
+  const int left = (info_.width - side) / 2;
+  const int top = (info_.height - side) / 2;
+  return RECT{left, top, left + side, top + side};
+}
+
+void StandaloneScreen::ComposeAll() { Compose(RECT{0, 0, info_.width, info_.height}); }
+
+void StandaloneScreen::Compose(const RECT& wanted) {
+  if (!frame_) return;
+  const RECT area = IntersectRects(wanted, RECT{0, 0, frame_->Width(), frame_->Height()});
+  if (IsEmptyRect(area)) return;
+  const platform::Pixel desktop = ToPixel(GetSysColor(COLOR_BACKGROUND));
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x) frame_->Set(x, y, desktop);
+  }
+  const std::vector<WindowId> order = stack_.Order();
+  for (auto id = order.rbegin(); id != order.rend(); ++id) {
+    const TopLevelInfo* info = stack_.Find(*id);
+    auto pixels = pixels_.find(*id);
+    if (info == nullptr || !info->OnScreen() || pixels == pixels_.end()) continue;
+    const Surface& shown = *pixels->second.shown;
+    const RECT onScreen = IntersectRects(
+        area, IntersectRects(info->rect, OffsetBy(RECT{0, 0, shown.Width(), shown.Height()}, info->rect.left,
+                                                  info->rect.top)));
+    if (IsEmptyRect(onScreen)) continue;
+    const auto bytes = static_cast<std::size_t>(onScreen.right - onScreen.left) * 4;
+    for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {
+      std::memcpy(frame_->Row(y) + onScreen.left * 4, shown.Row(y - info->rect.top) + (onScreen.left - info->rect.left) * 4,
+                  bytes);
+    }
+  }
+  if (busy_) {
+    // A black square with a white middle: the handheld's busy mark.
+    const RECT mark = BusyMark();
+    const int ring = std::max(1, static_cast<int>(mark.right - mark.left) / 5);
+    const RECT inside = IntersectRects(area, mark);
+    for (LONG y = inside.top; y < inside.bottom; ++y) {
+      for (LONG x = inside.left; x < inside.right; ++x) {
+        const bool edge = x < mark.left + ring || x >= mark.right - ring || y < mark.top + ring ||
+                          y >= mark.bottom - ring;
+        frame_->Set(x, y, edge ? 0x000000u : 0xFFFFFFu);
+      }
+    }
+  }
+}
+
+COLORREF StandaloneScreen::Pixel(POINT point) const {
+  std::lock_guard guard(lock_);
+  if (!frame_ || point.x < 0 || point.y < 0 || point.x >= frame_->Width() || point.y >= frame_->Height()) {
+    return CLR_INVALID;
+  }
+  return ToColorRef(frame_->Get(point.x, point.y));
 }
 
 void StandaloneScreen::Beep(UINT type) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gdi/Geometry.h"
+#include "gdi/Surface.h"
 #include "platform/WindowTypes.h"
 #include "window/WindowClass.h"
 #include "window/WindowId.h"
@@ -86,10 +88,13 @@ class Window {
   std::vector<std::uint8_t> extra;
   Stage stage = Stage::Creating;
 
-  // Painting: the bounds of what needs painting, in client coordinates
-  // (empty when nothing does), and whether it needs erasing first.
-  RECT update{0, 0, 0, 0};
+  // Painting: what needs painting, in client coordinates, whether it needs
+  // erasing first, and whether the frame (border, caption) needs drawing.
+  ClipList update;
   bool eraseBackground = false;
+  bool frameNeedsPaint = false;
+  // A top-level window's pixels; its children paint into them too.
+  std::shared_ptr<Surface> surface;
   // The caption button was pressed and not yet released.
   bool captionButtonDown = false;
 

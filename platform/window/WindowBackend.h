@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gdi/Surface.h"
 #include "platform/WindowTypes.h"
 #include "window/HandleSource.h"
 #include "window/WindowId.h"
@@ -94,6 +95,13 @@ class WindowBackend {
   virtual void CaptureChanged(WindowId window) = 0;
   virtual void SetBusy(bool busy) = 0;
   virtual void Beep(UINT type) = 0;
+  // A top-level window's pixels live in a surface the back end makes (under
+  // the device, in memory the device reads); its children paint into it.
+  // Null when no surface of that size can be made.
+  virtual std::shared_ptr<Surface> CreateSurface(WindowId window, int width, int height) = 0;
+  // The window's pixels in dirty (window coordinates) are new; called on
+  // the thread that painted them, right after it did.
+  virtual void Present(WindowId window, const RECT& dirty) = 0;
 
   // Queries and requests. They are called without the window manager's
   // lock, since under the device they wait for an answer.

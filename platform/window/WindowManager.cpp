@@ -45,7 +45,9 @@ WindowManager::WindowManager()
       placement_(std::make_unique<WindowPlacement>(*this)),
       activation_(std::make_unique<Activation>(*this)),
       inputRouter_(std::make_unique<InputRouter>(*this)),
-      painter_(std::make_unique<PaintEngine>(*this)) {}
+      painter_(std::make_unique<PaintEngine>(*this)) {
+  SetWindowDcProvider(painter_.get());
+}
 
 WindowManager::~WindowManager() = default;
 
@@ -68,7 +70,7 @@ std::shared_ptr<WindowBackend> WindowManager::Backend() {
   return backend_;
 }
 
-FrameMetrics WindowManager::Metrics() const { return FrameMetrics::ForDpi(screen_.dpi); }
+FrameMetrics WindowManager::Metrics() const { return FrameMetrics::FromSystem(); }
 
 std::shared_ptr<Window> WindowManager::Find(WindowId id) const {
   auto it = windows_.find(id);
