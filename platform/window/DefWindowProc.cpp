@@ -137,8 +137,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
       return 0;
-    case WM_ERASEBKGND: return EraseBackground(window, reinterpret_cast<HDC>(wParam));
-    case WM_NCPAINT: platform::PaintFrame(window); return 0;
+    case WM_ERASEBKGND:
+      return EraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT:
+      platform::PaintFrame(window);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);

@@ -98,8 +98,8 @@ void PaintCaption(HDC dc, const FrameLayout& layout, const FrameState& state) {
 void PaintFrame(HWND window) {
   FrameState state;
   if (!ReadState(window, state)) return;
-  const FrameLayout layout = LayoutFrame(state.style, state.exStyle, state.width, state.height,
-                                         FrameMetrics::FromSystem());
+  const FrameLayout layout =
+      LayoutFrame(state.style, state.exStyle, state.width, state.height, FrameMetrics::FromSystem());
   HDC dc = GetWindowDC(window);
   if (dc == nullptr) return;
   const FrameCanvas canvas(dc);

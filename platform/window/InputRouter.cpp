@@ -143,6 +143,19 @@ void InputRouter::ForegroundChanged(WindowId window, bool byPen) {
   manager_.Focus().ApplyForeground(lock, window, byPen ? WA_CLICKACTIVE : WA_ACTIVE);
 }
 
+void InputRouter::ScreenChanged(const ScreenInfo& screen) {
+  std::vector<HWND> topLevels;
+  {
+    WindowManager::Lock lock = manager_.Acquire();
+    manager_.SetScreen(screen);
+    for (Window* window : manager_.TopLevels()) topLevels.push_back(window->Handle());
+  }
+  // Each window hears of it on its own thread; the screen does not wait.
+  MessageRouter::SendOptions notify;
+  notify.notify = true;
+  for (HWND window : topLevels) manager_.Router().Send(window, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0, notify);
+}
+
 bool InputRouter::DeliverPosted(WindowId window, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     WindowManager::Lock lock = manager_.Acquire();

@@ -31,9 +31,7 @@ bool HasFrame(const Window& window) {
 
 // ---- Update regions ----------------------------------------------------------
 
-bool PaintEngine::NeedsPaint(const Window& window) const {
-  return !window.update.empty() || window.frameNeedsPaint;
-}
+bool PaintEngine::NeedsPaint(const Window& window) const { return !window.update.empty() || window.frameNeedsPaint; }
 
 RECT PaintEngine::UpdateBounds(const Window& window) const {
   if (window.update.empty()) return RECT{0, 0, 0, 0};

@@ -69,7 +69,7 @@ class PaintEngine final : public WindowDcProvider {
     HDC dc = nullptr;
     WindowId window = kNoWindow;
     WindowId topLevel = kNoWindow;
-    IntRect bounds;  // what it can draw on, in the top-level window's surface
+    IntRect bounds;         // what it can draw on, in the top-level window's surface
     bool painting = false;  // made by BeginPaint
   };
 

@@ -160,13 +160,13 @@ void StandaloneScreen::Compose(const RECT& wanted) {
     if (info == nullptr || !info->OnScreen() || pixels == pixels_.end()) continue;
     const Surface& shown = *pixels->second.shown;
     const RECT onScreen = IntersectRects(
-        area, IntersectRects(info->rect, OffsetBy(RECT{0, 0, shown.Width(), shown.Height()}, info->rect.left,
-                                                  info->rect.top)));
+        area, IntersectRects(info->rect,
+                             OffsetBy(RECT{0, 0, shown.Width(), shown.Height()}, info->rect.left, info->rect.top)));
     if (IsEmptyRect(onScreen)) continue;
     const auto bytes = static_cast<std::size_t>(onScreen.right - onScreen.left) * 4;
     for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {
-      std::memcpy(frame_->Row(y) + onScreen.left * 4, shown.Row(y - info->rect.top) + (onScreen.left - info->rect.left) * 4,
-                  bytes);
+      std::memcpy(frame_->Row(y) + onScreen.left * 4,
+                  shown.Row(y - info->rect.top) + (onScreen.left - info->rect.left) * 4, bytes);
     }
   }
   if (busy_) {
@@ -176,8 +176,8 @@ void StandaloneScreen::Compose(const RECT& wanted) {
     const RECT inside = IntersectRects(area, mark);
     for (LONG y = inside.top; y < inside.bottom; ++y) {
       for (LONG x = inside.left; x < inside.right; ++x) {
-        const bool edge = x < mark.left + ring || x >= mark.right - ring || y < mark.top + ring ||
-                          y >= mark.bottom - ring;
+        const bool edge =
+            x < mark.left + ring || x >= mark.right - ring || y < mark.top + ring || y >= mark.bottom - ring;
         frame_->Set(x, y, edge ? 0x000000u : 0xFFFFFFu);
       }
     }
@@ -294,6 +294,26 @@ void StandaloneScreen::Tap(POINT point) {
 void StandaloneScreen::KeyDown(BYTE virtualKey) { InjectKey(virtualKey, true); }
 
 void StandaloneScreen::KeyUp(BYTE virtualKey) { InjectKey(virtualKey, false); }
+
+void StandaloneScreen::Rotate() {
+  BackendEvents* events = nullptr;
+  std::shared_ptr<platform::Screen> screen;
+  ScreenInfo info;
+  {
+    std::lock_guard guard(lock_);
+    std::swap(info_.width, info_.height);
+    auto frame = Surface::Create(info_.width, info_.height, 32);
+    if (!frame) return;
+    frame_ = std::move(frame.value());
+    auto made = platform::Screen::Create(frame_, info_.dpi);
+    if (made) screen = std::move(made.value());
+    ComposeAll();
+    events = events_;
+    info = info_;
+  }
+  if (screen) platform::Screen::Install(std::move(screen));
+  if (events != nullptr) events->ScreenChanged(info);
+}
 
 void StandaloneScreen::PressKey(BYTE virtualKey) {
   KeyDown(virtualKey);

@@ -66,6 +66,9 @@ class StandaloneScreen final : public WindowBackend {
   void KeyDown(BYTE virtualKey);
   void KeyUp(BYTE virtualKey);
   void PressKey(BYTE virtualKey);
+  // Turns the screen a quarter: width and height swap, the frame buffer is
+  // made anew and every window hears of it.
+  void Rotate();
 
   // What the screen shows. Pixel is a colour as GetPixel gives it, or
   // CLR_INVALID outside the screen.

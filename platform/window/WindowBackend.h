@@ -64,6 +64,9 @@ class BackendEvents {
   // The device's foreground window changed: a tap on it (byPen) or another
   // process's doing.
   virtual void ForegroundChanged(WindowId window, bool byPen) = 0;
+  // The screen was rotated or resized; every top-level window of this
+  // process hears of it through WM_SETTINGCHANGE (SETTINGCHANGE_RESET).
+  virtual void ScreenChanged(const ScreenInfo& screen) = 0;
   // A message from another process to a window of this one. Posting
   // returns false when the window is not here; sending waits for the answer
   // at most timeoutMs of device time.

@@ -243,7 +243,11 @@ void WindowLifecycle::Unlink(Window& window) {
     input.capture = kNoWindow;
     manager_.BackendLocked().CaptureChanged(kNoWindow);
   }
-  if (input.foreground == id) input.foreground = kNoWindow;
+  if (input.foreground == id) {
+    input.foreground = kNoWindow;
+    input.successorNeeded = true;
+    input.preferredSuccessor = window.owner;
+  }
   if (window.parent != nullptr) {
     std::erase_if(window.parent->children, [&](const auto& child) { return child.get() == &window; });
     window.parent = nullptr;

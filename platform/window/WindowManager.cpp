@@ -131,6 +131,12 @@ void WindowManager::Announce(const Window& window) {
 }
 
 void WindowManager::EndThread(const std::shared_ptr<MessageQueue>& queue) {
+  ReleaseThread(queue);
+  // The foreground window may have been one of the thread's.
+  activation_->SettleActivation();
+}
+
+void WindowManager::ReleaseThread(const std::shared_ptr<MessageQueue>& queue) {
   Lock lock(mutex_);
   queue->ended = true;
   // Tear down the windows of this thread whose parent is not also this

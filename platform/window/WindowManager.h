@@ -71,6 +71,7 @@ class WindowManager {
   // Everything below needs the lock held.
   WindowBackend& BackendLocked() { return *backend_; }
   const ScreenInfo& Screen() const { return screen_; }
+  void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
   FrameMetrics Metrics() const;
 
   // A live window of this process (created and not yet destroyed).
@@ -109,6 +110,7 @@ class WindowManager {
  private:
   WindowManager();
   ~WindowManager();
+  void ReleaseThread(const std::shared_ptr<MessageQueue>& queue);
 
   mutable std::mutex mutex_;
   std::shared_ptr<WindowBackend> backend_;

@@ -1,6 +1,7 @@
 // Pen and keys routed to the right window; focus, activation and capture;
 // beeps and the busy cursor.
 #include "WindowTestKit.h"
+#include "platform/Gdi.h"
 #include "window/WindowId.h"
 
 namespace platform::testing {
@@ -257,6 +258,41 @@ TEST_F(InputTest, ForegroundWithTheLowBitBringsOwnedPopupsAlong) {
   EXPECT_EQ(Screen().TopLevelOrder(), (std::vector<WindowId>{ToId(popup), ToId(owner), ToId(other)}));
   EXPECT_EQ(GetForegroundWindow(), popup);
   EXPECT_EQ(WindowFromPoint(POINT{30, 30}), popup);
+}
+
+TEST_F(InputTest, ForegroundMovesOnWhenItsThreadEnds) {
+  HWND mine = CreateRecorded(0, WS_VISIBLE, 0, 0, 240, 320);
+  auto ui = std::make_unique<UiThread>();
+  HWND theirs = nullptr;
+  ui->Run([&] { theirs = CreateRecorded(0, WS_VISIBLE, 0, 0, 240, 320); });
+  ASSERT_EQ(GetForegroundWindow(), theirs);
+  ui->Stop();
+  EXPECT_EQ(GetForegroundWindow(), mine);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), mine);
+}
+
+TEST_F(InputTest, RotatingTheScreenTellsEveryWindow) {
+  HWND mine = CreateRecorded(0, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+  UiThread ui;
+  HWND theirs = nullptr;
+  ui.Run([&] { theirs = CreateRecorded(0, 0, 0, 0, 10, 10); });
+  Screen().Rotate();
+  ui.Run([] {});
+  Pump();
+  for (HWND window : {mine, theirs}) {
+    const auto all = Log().All();
+    const auto it = std::find_if(
+        all.begin(), all.end(), [&](const Received& r) { return r.window == window && r.message == WM_SETTINGCHANGE; });
+    ASSERT_NE(it, all.end());
+    EXPECT_EQ(it->wParam, static_cast<WPARAM>(SETTINGCHANGE_RESET));
+  }
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
+  HWND rotated = CreateRecorded(0, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+  RECT rect;
+  ASSERT_TRUE(GetWindowRect(rotated, &rect));
+  EXPECT_EQ(rect.right, 320);
+  EXPECT_EQ(rect.bottom, 240);
 }
 
 TEST_F(InputTest, BeepsAreRecordedAndTheBusyCursorShows) {

@@ -28,10 +28,8 @@ LPCWSTR SolidClass(COLORREF color) {
   return names.emplace(color, std::move(name)).first->second.c_str();
 }
 
-HWND Solid(COLORREF color, DWORD style, int x, int y, int width, int height, HWND parent = nullptr,
-           DWORD exStyle = 0) {
-  return CreateWindowEx(exStyle, SolidClass(color), u"", style, x, y, width, height, parent, nullptr, nullptr,
-                        nullptr);
+HWND Solid(COLORREF color, DWORD style, int x, int y, int width, int height, HWND parent = nullptr, DWORD exStyle = 0) {
+  return CreateWindowEx(exStyle, SolidClass(color), u"", style, x, y, width, height, parent, nullptr, nullptr, nullptr);
 }
 
 class PaintTest : public WindowTest {
@@ -167,8 +165,8 @@ TEST_F(PaintTest, AGrowingWindowPaintsOnlyItsNewPartsUnlessItsClassRedrawsAll) {
   windowClass.lpfnWndProc = DefWindowProc;
   windowClass.lpszClassName = u"VoltoraRedraw";
   RegisterClass(&windowClass);
-  HWND redraw = CreateWindowEx(0, u"VoltoraRedraw", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND redraw =
+      CreateWindowEx(0, u"VoltoraRedraw", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   Pump();
   MoveWindow(redraw, 0, 0, 150, 100, TRUE);
   ASSERT_TRUE(GetUpdateRect(redraw, &update, FALSE));
