@@ -1,5 +1,5 @@
 #pragma once
-// Small RECT helpers for the window manager. Right and bottom edges are
+// Small RECT operations for the window manager. Right and bottom edges are
 // exclusive, as everywhere on the handheld.
 
 #include <algorithm>
