@@ -140,6 +140,12 @@ TEST_F(TreeTest, FrameAndClientGeometry) {
   ASSERT_TRUE(ScreenToClient(window, &point));
   EXPECT_EQ(point.x, 0);
   EXPECT_EQ(point.y, 0);
+  // DefWindowProc answers WM_NCHITTEST from the same layout.
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(50, 80)), HTCLIENT);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(50, 40)), HTCAPTION);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(200, 80)), HTVSCROLL);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(10, 80)), HTBORDER);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTNOWHERE);
   RECT adjusted{0, 0, 100, 100};
   ASSERT_TRUE(AdjustWindowRectEx(&adjusted, WS_CAPTION, FALSE, WS_EX_CLIENTEDGE));
   EXPECT_EQ(adjusted.left, -3);
