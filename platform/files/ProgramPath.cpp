@@ -39,24 +39,3 @@ std::u16string ProgramDevicePath() {
 }
 
 }  // namespace platform
-
-DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
-  if (module != nullptr) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
-  }
-  if (fileName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (capacity == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  const std::u16string path = platform::ProgramDevicePath();
-  if (!platform::CopyWide(fileName, capacity, path)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return capacity;
-  }
-  return static_cast<DWORD>(path.size());
-}

@@ -1,0 +1,3 @@
+#include "platform/Modules.h"
+
+VOLTORA_EXPORT int ProbeAnswer() { return 7; }

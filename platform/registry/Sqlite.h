@@ -1,0 +1,101 @@
+#pragma once
+// Owning wrappers for an SQLite connection and its prepared statements, and
+// the translation of SQLite's result codes into the platform's errors.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+
+namespace platform {
+
+// One connection to a database file. Move-only; closes on destruction.
+class Database {
+ public:
+  // Opens (creating when missing) the file for reading and writing. Opening
+  // never reads or changes the content; damage shows on the first statement.
+  static Result<Database> Open(const std::filesystem::path& path);
+
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  sqlite3* get() const { return db_; }
+  const std::filesystem::path& path() const { return path_; }
+  // Runs statements that return no rows (pragmas, schema).
+  Result<void> Execute(const char* sql);
+  // The error for result code rc of the last call on this connection.
+  Error Failure(int rc, std::string_view doing) const;
+  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  int Changes() const { return sqlite3_changes(db_); }
+
+ private:
+  Database(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+  sqlite3* db_ = nullptr;
+  std::filesystem::path path_;
+};
+
+// A prepared statement, kept for reuse. Move-only; finalized on destruction.
+class Statement {
+ public:
+  static Result<Statement> Prepare(Database& db, const char* sql);
+
+  Statement() = default;
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  explicit operator bool() const { return stmt_ != nullptr; }
+  sqlite3_stmt* get() const { return stmt_; }
+  Database& database() const { return *db_; }
+
+ private:
+  Statement(sqlite3_stmt* stmt, Database* db) : stmt_(stmt), db_(db) {}
+  sqlite3_stmt* stmt_ = nullptr;
+  Database* db_ = nullptr;
+};
+
+// One run of a prepared statement: binds parameters (1-based), steps through
+// rows and resets the statement when it goes out of scope, so the statement
+// never holds a read snapshot or bound data beyond its use. Bound blobs and
+// text are not copied: they must outlive the run.
+class StatementRun {
+ public:
+  explicit StatementRun(Statement& statement) : stmt_(statement.get()), db_(&statement.database()) {}
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+  ~StatementRun();
+
+  StatementRun& Bind(int index, std::int64_t value);
+  StatementRun& Bind(int index, std::span<const std::uint8_t> bytes);
+  StatementRun& Bind(int index, std::u16string_view text);  // as UTF-16 bytes in a blob
+
+  // true when a row is ready, false when the statement is done.
+  Result<bool> Step();
+  // Runs a statement that returns no rows.
+  Result<void> Run();
+
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::span<const std::uint8_t> Bytes(int column) const;
+  std::u16string Text(int column) const;  // a name stored by Bind(u16string_view)
+
+ private:
+  sqlite3_stmt* stmt_;
+  Database* db_;
+  int bindError_ = SQLITE_OK;  // reported by the next Step()
+};
+
+// Maps an SQLite result code to the platform's registry error codes.
+DWORD RegistryErrorCode(int rc);
+
+}  // namespace platform
