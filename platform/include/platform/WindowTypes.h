@@ -9,6 +9,7 @@
 // window's owned pop-ups".
 
 #include "platform/GdiTypes.h"
+#include "platform/Modules.h"
 #include "platform/Types.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessages.h"
@@ -23,12 +24,6 @@ using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR timerId, DWORD tickCount);
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
 
-#ifndef MAKEINTRESOURCE
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
-#endif
-#ifndef IS_INTRESOURCE
-#define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
-#endif
 #define MAKEINTATOM(i) (reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
 
 #define MAKELPARAM(lo, hi) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))))
