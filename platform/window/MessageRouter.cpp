@@ -377,7 +377,12 @@ void MessageRouter::WaitForMessage() {
   auto queue = manager_.CurrentQueue();
   for (;;) {
     if (HandleOneSent(lock, *queue)) continue;
-    if (queue->HasWork() || !queue->needsPaint.empty()) return;
+    // A hidden window that needs painting gives no WM_PAINT until it shows.
+    const bool paint = std::any_of(queue->needsPaint.begin(), queue->needsPaint.end(), [&](WindowId id) {
+      auto window = manager_.Find(id);
+      return window && window->OnScreen();
+    });
+    if (queue->HasWork() || paint) return;
     const std::uint64_t now = QueueTicks();
     const std::uint64_t due = queue->timers.EarliestDue([](const Timer&) { return true; });
     if (due <= now) return;

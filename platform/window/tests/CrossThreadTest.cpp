@@ -176,6 +176,22 @@ TEST_F(CrossThreadTest, PostingWakesABlockedLoop) {
   EXPECT_EQ(handled.get_future().get(), ui.Id());
 }
 
+TEST_F(CrossThreadTest, WaitMessageSleepsThroughHiddenPaintingUntilAPost) {
+  HWND hidden = CreateRecorded(0, 0, 0, 0, 100, 100);
+  InvalidateRect(hidden, nullptr, TRUE);
+  std::thread poster([&] {
+    // The waiting thread is known to wait once the clock counts it.
+    ASSERT_TRUE(Clock().WaitForWaiters(1));
+    PostMessage(hidden, WM_USER + 4, 0, 0);
+  });
+  EXPECT_TRUE(WaitMessage());
+  poster.join();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 4));
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(CrossThreadTest, InvalidateFromAnotherThreadWakesThePainter) {
   HWND window = CreateRecorded(0, WS_VISIBLE, 0, 0, 100, 100);
   Pump();
