@@ -1,13 +1,13 @@
 #include "gdi/DeviceContext.h"
 
-#include "gdi/HandleTable.h"
+#include "gdi/GdiObjectTable.h"
 
 namespace platform {
 
 std::shared_ptr<DeviceContext> DeviceContext::CreateMemory() {
   std::shared_ptr<DeviceContext> dc(new DeviceContext(Type::Memory));
   dc->SelectDefaults();
-  HandleTable& table = HandleTable::Instance();
+  GdiObjectTable& table = GdiObjectTable::Instance();
   const std::uintptr_t handle = table.DefaultBitmap();
   dc->SelectBitmap(handle, table.Find<BitmapObject>(handle, ObjectKind::Bitmap));
   return dc;
@@ -23,7 +23,7 @@ std::shared_ptr<DeviceContext> DeviceContext::CreateDisplay(std::shared_ptr<Surf
 }
 
 void DeviceContext::SelectDefaults() {
-  HandleTable& table = HandleTable::Instance();
+  GdiObjectTable& table = GdiObjectTable::Instance();
   penHandle_ = table.Stock(BLACK_PEN);
   pen_ = table.Find<PenObject>(penHandle_, ObjectKind::Pen);
   brushHandle_ = table.Stock(WHITE_BRUSH);
@@ -96,7 +96,7 @@ std::uintptr_t DeviceContext::SelectFont(std::uintptr_t handle, std::shared_ptr<
 
 std::uintptr_t DeviceContext::SelectBitmap(std::uintptr_t handle, std::shared_ptr<BitmapObject> bitmap) {
   if (!bitmap || type_ != Type::Memory) return 0;
-  HandleTable& table = HandleTable::Instance();
+  GdiObjectTable& table = GdiObjectTable::Instance();
   if (handle != bitmapHandle_ && !table.ClaimBitmap(handle, selfHandle)) return 0;
   const std::uintptr_t previous = bitmapHandle_;
   if (previous != handle) table.ReleaseBitmap(previous, selfHandle);
@@ -109,7 +109,7 @@ std::uintptr_t DeviceContext::SelectBitmap(std::uintptr_t handle, std::shared_pt
 }
 
 void DeviceContext::ReleaseSelection() {
-  if (bitmapHandle_ != 0) HandleTable::Instance().ReleaseBitmap(bitmapHandle_, selfHandle);
+  if (bitmapHandle_ != 0) GdiObjectTable::Instance().ReleaseBitmap(bitmapHandle_, selfHandle);
 }
 
 std::optional<Pixel> DeviceContext::Pattern(const BrushObject& brush) const {

@@ -117,7 +117,7 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
 
 BOOL DestroyIcon(HICON icon) {
   if (!Lookup<IconObject>(icon, ObjectKind::Icon)) return FALSE;
-  return HandleTable::Instance().Remove(HandleValue(icon)) ? TRUE : FALSE;
+  return GdiObjectTable::Instance().Remove(HandleValue(icon)) ? TRUE : FALSE;
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }

@@ -13,7 +13,7 @@ namespace {
 std::atomic<WindowDcProvider*> windowDcProvider{nullptr};
 
 HDC AddDc(std::shared_ptr<DeviceContext> dc) {
-  const std::uintptr_t value = HandleTable::Instance().Add(dc);
+  const std::uintptr_t value = GdiObjectTable::Instance().Add(dc);
   if (value == 0) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -39,7 +39,7 @@ bool UpdateDisplayDc(HDC dc, POINT origin, ClipList visible) {
 bool DeleteDisplayDc(HDC dc) {
   auto context = LookupDc(dc);
   if (!context || context->DcType() != DeviceContext::Type::Display) return false;
-  return HandleTable::Instance().Remove(HandleValue(dc));
+  return GdiObjectTable::Instance().Remove(HandleValue(dc));
 }
 
 void SetWindowDcProvider(WindowDcProvider* provider) { windowDcProvider.store(provider); }
@@ -85,7 +85,7 @@ BOOL DeleteDC(HDC dc) {
     return FALSE;
   }
   context->ReleaseSelection();
-  return HandleTable::Instance().Remove(HandleValue(dc)) ? TRUE : FALSE;
+  return GdiObjectTable::Instance().Remove(HandleValue(dc)) ? TRUE : FALSE;
 }
 
 int GetDeviceCaps(HDC dc, int index) {
@@ -142,5 +142,5 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  return MakeHandle<HBRUSH>(HandleTable::Instance().SystemColorBrush(index));
+  return MakeHandle<HBRUSH>(GdiObjectTable::Instance().SystemColorBrush(index));
 }

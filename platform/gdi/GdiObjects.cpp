@@ -48,7 +48,7 @@ HBITMAP AddBitmap(std::shared_ptr<Surface> surface, BitmapObject::Type type) {
   return AddObject<HBITMAP>(std::make_shared<BitmapObject>(std::move(surface), type));
 }
 
-HBITMAP DefaultBitmap() { return MakeHandle<HBITMAP>(HandleTable::Instance().DefaultBitmap()); }
+HBITMAP DefaultBitmap() { return MakeHandle<HBITMAP>(GdiObjectTable::Instance().DefaultBitmap()); }
 
 }  // namespace
 
@@ -70,11 +70,11 @@ std::shared_ptr<Surface> BitmapSurface(HBITMAP bitmap) {
 
 using namespace platform;
 
-HGDIOBJ GetStockObject(int object) { return MakeHandle<HGDIOBJ>(HandleTable::Instance().Stock(object)); }
+HGDIOBJ GetStockObject(int object) { return MakeHandle<HGDIOBJ>(GdiObjectTable::Instance().Stock(object)); }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   auto context = LookupDc(dc);
-  auto found = HandleTable::Instance().Find(HandleValue(object));
+  auto found = GdiObjectTable::Instance().Find(HandleValue(object));
   if (!context || !found) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -99,7 +99,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  HandleTable& table = HandleTable::Instance();
+  GdiObjectTable& table = GdiObjectTable::Instance();
   auto found = table.Find(HandleValue(object));
   if (!found || found->Kind() == ObjectKind::Dc || found->Kind() == ObjectKind::Icon) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -110,7 +110,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
-  auto found = HandleTable::Instance().Find(HandleValue(object));
+  auto found = GdiObjectTable::Instance().Find(HandleValue(object));
   if (!found) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -148,7 +148,7 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
-  auto found = HandleTable::Instance().Find(HandleValue(object));
+  auto found = GdiObjectTable::Instance().Find(HandleValue(object));
   if (!found) return 0;
   if (found->Kind() == ObjectKind::Dc) {
     return static_cast<const DeviceContext&>(*found).DcType() == DeviceContext::Type::Memory ? OBJ_MEMDC : OBJ_DC;

@@ -1,4 +1,4 @@
-#include "gdi/HandleTable.h"
+#include "gdi/GdiObjectTable.h"
 
 #include "gdi/SysColors.h"
 #include "platform/WideText.h"
@@ -29,14 +29,14 @@ LOGFONT StockFont(LONG weight) {
 
 }  // namespace
 
-HandleTable& HandleTable::Instance() {
+GdiObjectTable& GdiObjectTable::Instance() {
   // Never destroyed: DCs and bitmaps may be released by static destructors
   // of the suite's modules after this file's statics are gone.
-  static HandleTable* table = new HandleTable();
+  static GdiObjectTable* table = new GdiObjectTable();
   return *table;
 }
 
-HandleTable::HandleTable() {
+GdiObjectTable::GdiObjectTable() {
   std::lock_guard guard(lock_);
   stock_.assign(DEFAULT_GUI_FONT + 1, 0);
   const auto brush = [&](int id, bool null, COLORREF color) {
@@ -65,7 +65,7 @@ HandleTable::HandleTable() {
   }
 }
 
-std::uintptr_t HandleTable::AddLocked(std::shared_ptr<GdiObject> object, bool stock) {
+std::uintptr_t GdiObjectTable::AddLocked(std::shared_ptr<GdiObject> object, bool stock) {
   std::uint32_t index = 0;
   if (!free_.empty()) {
     index = free_.back();
@@ -83,13 +83,13 @@ std::uintptr_t HandleTable::AddLocked(std::shared_ptr<GdiObject> object, bool st
   return Encode(index, slot.generation, kind);
 }
 
-std::uintptr_t HandleTable::Add(std::shared_ptr<GdiObject> object) {
+std::uintptr_t GdiObjectTable::Add(std::shared_ptr<GdiObject> object) {
   if (!object) return 0;
   std::lock_guard guard(lock_);
   return AddLocked(std::move(object), false);
 }
 
-HandleTable::Slot* HandleTable::SlotOf(std::uintptr_t handle) {
+GdiObjectTable::Slot* GdiObjectTable::SlotOf(std::uintptr_t handle) {
   if (handle > 0xFFFFFFFFu) return nullptr;
   const std::uint32_t number = static_cast<std::uint32_t>((handle >> kKindBits) & kIndexMask);
   if (number < kFirstIndex || number - kFirstIndex >= slots_.size()) return nullptr;
@@ -101,17 +101,17 @@ HandleTable::Slot* HandleTable::SlotOf(std::uintptr_t handle) {
   return &slot;
 }
 
-const HandleTable::Slot* HandleTable::SlotOf(std::uintptr_t handle) const {
-  return const_cast<HandleTable*>(this)->SlotOf(handle);
+const GdiObjectTable::Slot* GdiObjectTable::SlotOf(std::uintptr_t handle) const {
+  return const_cast<GdiObjectTable*>(this)->SlotOf(handle);
 }
 
-std::shared_ptr<GdiObject> HandleTable::Find(std::uintptr_t handle) const {
+std::shared_ptr<GdiObject> GdiObjectTable::Find(std::uintptr_t handle) const {
   std::lock_guard guard(lock_);
   const Slot* slot = SlotOf(handle);
   return slot ? slot->object : nullptr;
 }
 
-bool HandleTable::Remove(std::uintptr_t handle) {
+bool GdiObjectTable::Remove(std::uintptr_t handle) {
   std::shared_ptr<GdiObject> doomed;  // released after the lock, in case it owns other handles
   std::lock_guard guard(lock_);
   Slot* slot = SlotOf(handle);
@@ -124,24 +124,24 @@ bool HandleTable::Remove(std::uintptr_t handle) {
   return true;
 }
 
-std::uintptr_t HandleTable::Stock(int id) const {
+std::uintptr_t GdiObjectTable::Stock(int id) const {
   if (id < 0 || id >= static_cast<int>(stock_.size())) return 0;
   return stock_[id];
 }
 
-std::uintptr_t HandleTable::SystemColorBrush(int index) const {
+std::uintptr_t GdiObjectTable::SystemColorBrush(int index) const {
   index &= ~SYS_COLOR_INDEX_FLAG;
   if (index < 0 || index >= static_cast<int>(systemBrushes_.size())) return 0;
   return systemBrushes_[index];
 }
 
-bool HandleTable::IsStock(std::uintptr_t handle) const {
+bool GdiObjectTable::IsStock(std::uintptr_t handle) const {
   std::lock_guard guard(lock_);
   const Slot* slot = SlotOf(handle);
   return slot != nullptr && slot->stock;
 }
 
-bool HandleTable::ClaimBitmap(std::uintptr_t bitmap, std::uintptr_t dc) {
+bool GdiObjectTable::ClaimBitmap(std::uintptr_t bitmap, std::uintptr_t dc) {
   std::lock_guard guard(lock_);
   Slot* slot = SlotOf(bitmap);
   if (slot == nullptr) return false;
@@ -151,7 +151,7 @@ bool HandleTable::ClaimBitmap(std::uintptr_t bitmap, std::uintptr_t dc) {
   return true;
 }
 
-void HandleTable::ReleaseBitmap(std::uintptr_t bitmap, std::uintptr_t dc) {
+void GdiObjectTable::ReleaseBitmap(std::uintptr_t bitmap, std::uintptr_t dc) {
   std::lock_guard guard(lock_);
   Slot* slot = SlotOf(bitmap);
   if (slot != nullptr && slot->selectedInto == dc) slot->selectedInto = 0;

@@ -14,9 +14,9 @@
 
 namespace platform {
 
-class HandleTable {
+class GdiObjectTable {
  public:
-  static HandleTable& Instance();
+  static GdiObjectTable& Instance();
 
   // The handle of a new object; 0 when the table is full.
   std::uintptr_t Add(std::shared_ptr<GdiObject> object);
@@ -45,7 +45,7 @@ class HandleTable {
   void ReleaseBitmap(std::uintptr_t bitmap, std::uintptr_t dc);
 
  private:
-  HandleTable();
+  GdiObjectTable();
   struct Slot {
     std::shared_ptr<GdiObject> object;
     std::uint8_t generation = 0;
