@@ -1,0 +1,338 @@
+#include "window/StandaloneScreen.h"
+
+#include <algorithm>
+
+#include <cstring>
+
+#include "gdi/Screen.h"
+#include "platform/Gdi.h"
+#include "platform/WideText.h"
+#include "window/RectMath.h"
+
+namespace platform {
+namespace {
+
+// The busy mark's side at 96 dpi.
+constexpr int kBusyMark96 = 20;
+
+}  // namespace
+
+// The GDI's screen of this process is made from device.ini; the windows
+// compose onto its very frame buffer.
+StandaloneScreen::StandaloneScreen() {
+  auto screen = platform::Screen::Current();
+  frame_ = screen->Frame();
+  info_ = ScreenInfo{screen->Width(), screen->Height(), screen->Dpi()};
+}
+
+StandaloneScreen::StandaloneScreen(ScreenInfo info) : info_(info) {
+  auto frame = Surface::Create(info_.width, info_.height, 32);
+  if (frame) frame_ = std::move(frame.value());
+}
+
+// Connecting makes this the process's screen for the GDI too, so that
+// GetSystemMetrics, GetDeviceCaps and GetDC(NULL) agree with the windows.
+void StandaloneScreen::Connect(BackendEvents* events) {
+  std::shared_ptr<platform::Screen> screen;
+  if (events != nullptr && frame_) {
+    auto made = platform::Screen::Create(frame_, info_.dpi);
+    if (made) screen = std::move(made.value());
+  }
+  {
+    std::lock_guard guard(lock_);
+    events_ = events;
+    if (events != nullptr) ComposeAll();
+  }
+  if (screen) platform::Screen::Install(std::move(screen));
+}
+
+BackendEvents* StandaloneScreen::Events() const {
+  std::lock_guard guard(lock_);
+  return events_;
+}
+
+ScreenInfo StandaloneScreen::Screen() {
+  std::lock_guard guard(lock_);
+  return info_;
+}
+
+void StandaloneScreen::TopLevelCreated(const TopLevelInfo& info) {
+  std::lock_guard guard(lock_);
+  stack_.Add(info);
+}
+
+void StandaloneScreen::TopLevelChanged(const TopLevelInfo& info) {
+  std::lock_guard guard(lock_);
+  const TopLevelInfo* before = stack_.Find(info.id);
+  if (before == nullptr) return;
+  const bool moved = !SameRect(before->rect, info.rect) || before->OnScreen() != info.OnScreen() ||
+                     before->Topmost() != info.Topmost();
+  const RECT old = before->rect;
+  stack_.Update(info);
+  if (moved) {
+    Compose(old);
+    Compose(info.rect);
+  }
+}
+
+void StandaloneScreen::TopLevelDestroyed(WindowId window) {
+  std::lock_guard guard(lock_);
+  const TopLevelInfo* info = stack_.Find(window);
+  const RECT area = info != nullptr ? info->rect : RECT{0, 0, 0, 0};
+  stack_.Remove(window);
+  pixels_.erase(window);
+  if (foreground_ == window) foreground_ = kNoWindow;
+  if (capture_ == window) capture_ = kNoWindow;
+  Compose(area);
+}
+
+void StandaloneScreen::Restack(WindowId window, ZPlace place, WindowId after) {
+  std::lock_guard guard(lock_);
+  stack_.Restack(window, place, after);
+  ComposeAll();
+}
+
+void StandaloneScreen::SetForeground(WindowId window, bool withOwnedPopups) {
+  std::lock_guard guard(lock_);
+  if (stack_.Find(window) == nullptr) return;
+  stack_.BringForward(window, withOwnedPopups);
+  foreground_ = window;
+  ComposeAll();
+}
+
+void StandaloneScreen::CaptureChanged(WindowId window) {
+  std::lock_guard guard(lock_);
+  capture_ = window;
+}
+
+void StandaloneScreen::SetBusy(bool busy) {
+  std::lock_guard guard(lock_);
+  busy_ = busy;
+  Compose(BusyMark());
+}
+
+std::shared_ptr<Surface> StandaloneScreen::CreateSurface(WindowId window, int width, int height) {
+  auto live = Surface::Create(width, height, 32);
+  auto shown = Surface::Create(width, height, 32);
+  if (!live || !shown) return nullptr;
+  std::lock_guard guard(lock_);
+  pixels_[window] = Pixels{live.value(), shown.value()};
+  return live.value();
+}
+
+void StandaloneScreen::Present(WindowId window, const RECT& dirty) {
+  std::lock_guard guard(lock_);
+  auto it = pixels_.find(window);
+  const TopLevelInfo* info = stack_.Find(window);
+  if (it == pixels_.end() || info == nullptr) return;
+  const Surface& live = *it->second.live;
+  Surface& shown = *it->second.shown;
+  const RECT area = IntersectRects(dirty, RECT{0, 0, live.Width(), live.Height()});
+  if (IsEmptyRect(area)) return;
+  const auto bytes = static_cast<std::size_t>(area.right - area.left) * 4;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    std::memcpy(shown.Row(y) + area.left * 4, live.Row(y) + area.left * 4, bytes);
+  }
+  Compose(OffsetBy(area, info->rect.left, info->rect.top));
+}
+
+RECT StandaloneScreen::BusyMark() const {
+  const int side = (kBusyMark96 * info_.dpi + 48) / 96;
+  const int left = (info_.width - side) / 2;
+  const int top = (info_.height - side) / 2;
+  return RECT{left, top, left + side, top + side};
+}
+
+void StandaloneScreen::ComposeAll() { Compose(RECT{0, 0, info_.width, info_.height}); }
+
+void StandaloneScreen::Compose(const RECT& wanted) {
+  if (!frame_) return;
+  const RECT area = IntersectRects(wanted, RECT{0, 0, frame_->Width(), frame_->Height()});
+  if (IsEmptyRect(area)) return;
+  const platform::Pixel desktop = ToPixel(GetSysColor(COLOR_BACKGROUND));
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x) frame_->Set(x, y, desktop);
+  }
+  const std::vector<WindowId> order = stack_.Order();
+  for (auto id = order.rbegin(); id != order.rend(); ++id) {
+    const TopLevelInfo* info = stack_.Find(*id);
+    auto pixels = pixels_.find(*id);
+    if (info == nullptr || !info->OnScreen() || pixels == pixels_.end()) continue;
+    const Surface& shown = *pixels->second.shown;
+    const RECT onScreen = IntersectRects(
+        area, IntersectRects(info->rect,
+                             OffsetBy(RECT{0, 0, shown.Width(), shown.Height()}, info->rect.left, info->rect.top)));
+    if (IsEmptyRect(onScreen)) continue;
+    const auto bytes = static_cast<std::size_t>(onScreen.right - onScreen.left) * 4;
+    for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {
+      std::memcpy(frame_->Row(y) + onScreen.left * 4,
+                  shown.Row(y - info->rect.top) + (onScreen.left - info->rect.left) * 4, bytes);
+    }
+  }
+  if (busy_) {
+    // A black square with a white middle: the handheld's busy mark.
+    const RECT mark = BusyMark();
+    const int ring = std::max(1, static_cast<int>(mark.right - mark.left) / 5);
+    const RECT inside = IntersectRects(area, mark);
+    for (LONG y = inside.top; y < inside.bottom; ++y) {
+      for (LONG x = inside.left; x < inside.right; ++x) {
+        const bool edge =
+            x < mark.left + ring || x >= mark.right - ring || y < mark.top + ring || y >= mark.bottom - ring;
+        frame_->Set(x, y, edge ? 0x000000u : 0xFFFFFFu);
+      }
+    }
+  }
+}
+
+COLORREF StandaloneScreen::Pixel(POINT point) const {
+  std::lock_guard guard(lock_);
+  if (!frame_ || point.x < 0 || point.y < 0 || point.x >= frame_->Width() || point.y >= frame_->Height()) {
+    return CLR_INVALID;
+  }
+  return ToColorRef(frame_->Get(point.x, point.y));
+}
+
+void StandaloneScreen::Beep(UINT type) {
+  std::lock_guard guard(lock_);
+  beeps_.push_back(type);
+}
+
+std::vector<WindowId> StandaloneScreen::TopLevelOrder() {
+  std::lock_guard guard(lock_);
+  return stack_.Order();
+}
+
+std::optional<TopLevelInfo> StandaloneScreen::Describe(WindowId window) {
+  std::lock_guard guard(lock_);
+  const TopLevelInfo* info = stack_.Find(window);
+  if (info == nullptr) return std::nullopt;
+  return *info;
+}
+
+WindowId StandaloneScreen::TopLevelAt(POINT screen) {
+  std::lock_guard guard(lock_);
+  return stack_.At(screen);
+}
+
+WindowId StandaloneScreen::Find(std::optional<std::u16string_view> className,
+                                std::optional<std::u16string_view> title) {
+  std::lock_guard guard(lock_);
+  return stack_.Find(className, title);
+}
+
+WindowId StandaloneScreen::Foreground() {
+  std::lock_guard guard(lock_);
+  return foreground_;
+}
+
+WindowId StandaloneScreen::NextToActivate(WindowId preferred) {
+  std::lock_guard guard(lock_);
+  if (const TopLevelInfo* info = stack_.Find(preferred);
+      info != nullptr && info->OnScreen() && (info->style & WS_DISABLED) == 0) {
+    return preferred;
+  }
+  return stack_.NextToActivate(kNoWindow);
+}
+
+// A standalone process is alone on its device: no window is another
+// process's.
+bool StandaloneScreen::PostForeign(WindowId, UINT, WPARAM, LPARAM) { return false; }
+
+std::optional<LRESULT> StandaloneScreen::SendForeign(WindowId, UINT, WPARAM, LPARAM, std::uint32_t) {
+  return std::nullopt;
+}
+
+UINT StandaloneScreen::RegisterMessageName(std::u16string_view name) {
+  std::lock_guard guard(lock_);
+  std::u16string key = FoldCase(name);
+  if (auto it = messageNames_.find(key); it != messageNames_.end()) return it->second;
+  if (nextMessage_ > 0xFFFF) return 0;
+  const UINT message = nextMessage_++;
+  messageNames_.emplace(std::move(key), message);
+  return message;
+}
+
+void StandaloneScreen::InjectKey(BYTE virtualKey, bool down) {
+  if (BackendEvents* events = Events()) events->Key(virtualKey, down);
+}
+
+void StandaloneScreen::PenDown(POINT point) {
+  BackendEvents* events = nullptr;
+  WindowId activate = kNoWindow;
+  {
+    std::lock_guard guard(lock_);
+    events = events_;
+    if (capture_ == kNoWindow) {
+      const WindowId underPen = stack_.At(point);
+      const TopLevelInfo* info = stack_.Find(underPen);
+      if (info != nullptr && underPen != foreground_ && (info->style & WS_DISABLED) == 0 &&
+          (info->exStyle & WS_EX_NOACTIVATE) == 0) {
+        stack_.BringForward(underPen, false);
+        foreground_ = underPen;
+        activate = underPen;
+      }
+    }
+  }
+  if (events == nullptr) return;
+  if (activate != kNoWindow) events->ForegroundChanged(activate, true);
+  events->Pen(PenAction::Down, point);
+}
+
+void StandaloneScreen::PenMove(POINT point) {
+  if (BackendEvents* events = Events()) events->Pen(PenAction::Move, point);
+}
+
+void StandaloneScreen::PenUp(POINT point) {
+  if (BackendEvents* events = Events()) events->Pen(PenAction::Up, point);
+}
+
+void StandaloneScreen::Tap(POINT point) {
+  PenDown(point);
+  PenUp(point);
+}
+
+void StandaloneScreen::KeyDown(BYTE virtualKey) { InjectKey(virtualKey, true); }
+
+void StandaloneScreen::KeyUp(BYTE virtualKey) { InjectKey(virtualKey, false); }
+
+void StandaloneScreen::Rotate() {
+  BackendEvents* events = nullptr;
+  std::shared_ptr<platform::Screen> screen;
+  ScreenInfo info;
+  {
+    std::lock_guard guard(lock_);
+    std::swap(info_.width, info_.height);
+    auto frame = Surface::Create(info_.width, info_.height, 32);
+    if (!frame) return;
+    frame_ = std::move(frame.value());
+    auto made = platform::Screen::Create(frame_, info_.dpi);
+    if (made) screen = std::move(made.value());
+    ComposeAll();
+    events = events_;
+    info = info_;
+  }
+  if (screen) platform::Screen::Install(std::move(screen));
+  if (events != nullptr) events->ScreenChanged(info);
+}
+
+void StandaloneScreen::PressKey(BYTE virtualKey) {
+  KeyDown(virtualKey);
+  KeyUp(virtualKey);
+}
+
+bool StandaloneScreen::Busy() const {
+  std::lock_guard guard(lock_);
+  return busy_;
+}
+
+std::vector<UINT> StandaloneScreen::Beeps() const {
+  std::lock_guard guard(lock_);
+  return beeps_;
+}
+
+WindowId StandaloneScreen::CaptureHolder() const {
+  std::lock_guard guard(lock_);
+  return capture_;
+}
+
+}  // namespace platform
