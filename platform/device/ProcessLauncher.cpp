@@ -38,8 +38,23 @@ Result<pid_t> ProcessLauncher::Launch(std::u16string_view devicePath, std::u16st
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   if (!line.empty()) argv.push_back(const_cast<char*>(line.c_str()));
   argv.push_back(nullptr);
+  // The device blocks its stop signals and ignores SIGPIPE; a program starts
+  // with neither, or it could not be stopped with SIGTERM.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int failed = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (failed != 0) return MakeError(ERROR_ACCESS_DENIED, "cannot start " + path + ": " + std::strerror(failed));
   // Called through syscall(): the C library's header for it is not usable
   // from C++ on every distribution.

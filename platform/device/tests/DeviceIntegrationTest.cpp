@@ -99,6 +99,26 @@ TEST_F(DeviceIntegrationTest, AKilledProgramsWindowVanishesAndTheDeviceGoesOn) {
   EXPECT_TRUE(device_.WaitFor(HasClass("Beta")));
 }
 
+// A process that ended: gone, or a zombie waiting for its new parent.
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+TEST_F(DeviceIntegrationTest, StoppingTheDeviceEndsTheProgramsItStarted) {
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  EXPECT_EQ(device_.Stop(), 0);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = Ended(alpha);
+    if (!ended) ::usleep(10'000);
+  }
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(DeviceIntegrationTest, RotationSwapsTheScreenAndTellsEveryWindow) {
   ASSERT_NE(device_.Launch(kAlpha), 0);
   ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
