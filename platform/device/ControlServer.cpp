@@ -109,6 +109,9 @@ Result<void> ControlServer::Start(int port) {
   if (!token) return token.error();
   token_ = std::move(token.value());
   server_->new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+  // Answers and frame events are small writes that must leave at once;
+  // Nagle's algorithm would hold them for the peer's delayed ACK.
+  server_->set_tcp_nodelay(true);
   Routes();
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");

@@ -6,7 +6,8 @@
 //   find=NAME         at start, find the window of class NAME, post it
 //                     WM_USER + 2 (42) and send it WM_USER + 1 (20)
 // What happens to it shows in its title, which the tests read through the
-// device: "tapped X,Y" after a tap (the window turns green), "posted N"
+// device: "tapped X,Y" after a tap (the window turns green, and back at the
+// next tap), "posted N"
 // after WM_USER + 2, "found sent=R" after its own find, "settings N" after
 // N WM_SETTINGCHANGE messages. WM_USER + 1 answers wParam * 2 + 1.
 #include <cstdio>
@@ -27,6 +28,7 @@ constexpr UINT kTold = WM_USER + 2;
 constexpr UINT_PTR kFindTimer = 1;
 
 COLORREF color = RGB(0, 0, 255);
+COLORREF firstColor = color;
 std::u16string findClass;
 int settings = 0;
 
@@ -46,7 +48,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN: {
-      color = RGB(0, 255, 0);
+      color = color == RGB(0, 255, 0) ? firstColor : RGB(0, 255, 0);
       InvalidateRect(window, nullptr, FALSE);
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ClientToScreen(window, &at);
@@ -92,6 +94,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
   if (words.count("color")) {
     const unsigned long rgb = std::strtoul(words["color"].c_str(), nullptr, 16);
     color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    firstColor = color;
   }
   int rect[4] = {0, 26, 240, 320};
   if (words.count("rect")) std::sscanf(words["rect"].c_str(), "%d,%d,%d,%d", &rect[0], &rect[1], &rect[2], &rect[3]);
