@@ -7,15 +7,10 @@
 #include "gdi/Screen.h"
 #include "platform/Gdi.h"
 #include "platform/WideText.h"
+#include "window/Composition.h"
 #include "window/RectMath.h"
 
 namespace platform {
-namespace {
-
-// The busy mark's side at 96 dpi.
-constexpr int kBusyMark96 = 20;
-
-}  // namespace
 
 // The GDI's screen of this process is made from device.ini; the windows
 // compose onto its very frame buffer.
@@ -136,52 +131,21 @@ void StandaloneScreen::Present(WindowId window, const RECT& dirty) {
   Compose(OffsetBy(area, info->rect.left, info->rect.top));
 }
 
-RECT StandaloneScreen::BusyMark() const {
-  const int side = (kBusyMark96 * info_.dpi + 48) / 96;
-  const int left = (info_.width - side) / 2;
-  const int top = (info_.height - side) / 2;
-  return RECT{left, top, left + side, top + side};
-}
+RECT StandaloneScreen::BusyMark() const { return BusyMarkRect(info_.width, info_.height, info_.dpi); }
 
 void StandaloneScreen::ComposeAll() { Compose(RECT{0, 0, info_.width, info_.height}); }
 
-void StandaloneScreen::Compose(const RECT& wanted) {
+void StandaloneScreen::Compose(const RECT& area) {
   if (!frame_) return;
-  const RECT area = IntersectRects(wanted, RECT{0, 0, frame_->Width(), frame_->Height()});
-  if (IsEmptyRect(area)) return;
-  const platform::Pixel desktop = ToPixel(GetSysColor(COLOR_BACKGROUND));
-  for (LONG y = area.top; y < area.bottom; ++y) {
-    for (LONG x = area.left; x < area.right; ++x) frame_->Set(x, y, desktop);
-  }
-  const std::vector<WindowId> order = stack_.Order();
-  for (auto id = order.rbegin(); id != order.rend(); ++id) {
-    const TopLevelInfo* info = stack_.Find(*id);
-    auto pixels = pixels_.find(*id);
-    if (info == nullptr || !info->OnScreen() || pixels == pixels_.end()) continue;
-    const Surface& shown = *pixels->second.shown;
-    const RECT onScreen = IntersectRects(
-        area, IntersectRects(info->rect,
-                             OffsetBy(RECT{0, 0, shown.Width(), shown.Height()}, info->rect.left, info->rect.top)));
-    if (IsEmptyRect(onScreen)) continue;
-    const auto bytes = static_cast<std::size_t>(onScreen.right - onScreen.left) * 4;
-    for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {
-      std::memcpy(frame_->Row(y) + onScreen.left * 4,
-                  shown.Row(y - info->rect.top) + (onScreen.left - info->rect.left) * 4, bytes);
-    }
-  }
-  if (busy_) {
-    // A black square with a white middle: the handheld's busy mark.
-    const RECT mark = BusyMark();
-    const int ring = std::max(1, static_cast<int>(mark.right - mark.left) / 5);
-    const RECT inside = IntersectRects(area, mark);
-    for (LONG y = inside.top; y < inside.bottom; ++y) {
-      for (LONG x = inside.left; x < inside.right; ++x) {
-        const bool edge =
-            x < mark.left + ring || x >= mark.right - ring || y < mark.top + ring || y >= mark.bottom - ring;
-        frame_->Set(x, y, edge ? 0x000000u : 0xFFFFFFu);
-      }
-    }
-  }
+  ComposeTopLevels(
+      *frame_, area, stack_,
+      [this](WindowId id) {
+        auto pixels = pixels_.find(id);
+        if (pixels == pixels_.end()) return WindowPixels{};
+        Surface& shown = *pixels->second.shown;
+        return WindowPixels{shown.Row(0), shown.Width(), shown.Height(), shown.Stride()};
+      },
+      busy_, info_.dpi);
 }
 
 COLORREF StandaloneScreen::Pixel(POINT point) const {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "devicelink/DeviceClient.h"
 #include "window/Activation.h"
 #include "window/InputRouter.h"
 #include "window/MessageQueue.h"
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
-#include "window/StandaloneScreen.h"
 #include "window/WindowLifecycle.h"
 #include "window/WindowPlacement.h"
 
@@ -33,7 +33,7 @@ DWORD CurrentThreadId() { return static_cast<DWORD>(::gettid()); }
 WindowManager& WindowManager::Instance() {
   static WindowManager* manager = [] {
     auto* created = new WindowManager;
-    created->UseBackend(std::make_shared<StandaloneScreen>());
+    created->UseBackend(StartingBackend());
     return created;
   }();
   return *manager;

@@ -1,0 +1,67 @@
+#pragma once
+// The device's end of one client process's connection: the socket, what
+// the client owns (blocks of window numbers, top-level windows and their
+// pixels), and the frames waiting to be sent. The device never waits for a
+// client: frames that do not fit in the socket wait in a bounded queue, and
+// a client that lets the queue fill up is dropped.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "devicelink/LinkChannel.h"
+#include "devicelink/SharedPixels.h"
+#include "window/WindowId.h"
+
+namespace platform::device {
+
+class ClientConnection {
+ public:
+  // Frames a client may leave unread before it is dropped.
+  static constexpr std::size_t kMaxQueuedFrames = 4096;
+  // Shared memory one client may have the device map.
+  static constexpr std::int64_t kMaxSurfaceBytes = std::int64_t{256} << 20;
+
+  ClientConnection(std::uint32_t id, link::LinkChannel channel, pid_t pid)
+      : id_(id), channel_(std::move(channel)), pid_(pid) {}
+
+  std::uint32_t Id() const { return id_; }
+  pid_t Pid() const { return pid_; }
+  int Fd() const { return channel_.Fd(); }
+  link::LinkChannel& Channel() { return channel_; }
+
+  bool Welcomed() const { return welcomed_; }
+  void SetWelcomed() { welcomed_ = true; }
+
+  // Queues a frame for the client and sends what the socket takes now.
+  void Send(const link::Message& message, std::uint32_t serial = 0);
+  // Sends queued frames as far as the socket takes them.
+  void Flush();
+  bool HasQueued() const { return !queued_.empty(); }
+  // Why the connection must close, once something went wrong; empty while
+  // it is fine.
+  const std::string& Broken() const { return broken_; }
+  void Break(std::string why);
+
+  // Surfaces, by window.
+  Result<void> Attach(WindowId window, std::unique_ptr<link::SharedPixels> pixels);
+  const link::SharedPixels* PixelsOf(WindowId window) const;
+  void Detach(WindowId window);
+
+ private:
+  std::uint32_t id_;
+  link::LinkChannel channel_;
+  pid_t pid_;
+  bool welcomed_ = false;
+  std::deque<std::vector<std::uint8_t>> queued_;
+  std::string broken_;
+  std::unordered_map<WindowId, std::unique_ptr<link::SharedPixels>> surfaces_;
+  std::int64_t surfaceBytes_ = 0;
+};
+
+}  // namespace platform::device

@@ -1,0 +1,315 @@
+#include "device/ControlServer.h"
+
+#include <sys/random.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "device/KeyNames.h"
+#include "device/PngEncoder.h"
+#include "device/WebAssets.h"
+#include "platform/WideText.h"
+
+namespace platform::device {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kPoolThreads = 16;
+// How long an event stream waits for a frame before it sends a keep-alive
+// and checks whether the device is stopping.
+constexpr int kStreamWaitMs = 1000;
+constexpr int kMaxHoldMs = 10'000;
+constexpr int kDragSteps = 8;
+
+bool SameText(const std::string& a, const std::string& b) {
+  // Constant time, so the token cannot be guessed a character at a time.
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+void Answer(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void Fail(httplib::Response& res, int status, const std::string& message) { Answer(res, status, json{{"error", message}}); }
+
+// The request's JSON body, or an empty object when there is none.
+std::optional<json> Body(const httplib::Request& req, httplib::Response& res) {
+  if (req.body.empty()) return json::object();
+  json body = json::parse(req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) {
+    Fail(res, 400, "the body is not a JSON object");
+    return std::nullopt;
+  }
+  return body;
+}
+
+std::optional<int> IntField(const json& body, const char* name, httplib::Response& res) {
+  auto it = body.find(name);
+  if (it == body.end() || !it->is_number_integer()) {
+    Fail(res, 400, std::string("'") + name + "' must be an integer");
+    return std::nullopt;
+  }
+  const auto value = it->get<long long>();
+  if (value < -100000 || value > 100000) {
+    Fail(res, 400, std::string("'") + name + "' is out of range");
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+std::optional<std::string> TextField(const json& body, const char* name, httplib::Response& res) {
+  auto it = body.find(name);
+  if (it == body.end() || !it->is_string()) {
+    Fail(res, 400, std::string("'") + name + "' must be a string");
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+Result<std::string> MakeToken() {
+  unsigned char bytes[16];
+  if (::getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) {
+    return MakeError(ERROR_GEN_FAILURE, "the kernel gave no random bytes");
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token.push_back(kHex[b >> 4]);
+    token.push_back(kHex[b & 15]);
+  }
+  return token;
+}
+
+ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop)
+    : windows_(windows), launcher_(launcher), onStop_(std::move(onStop)), server_(std::make_unique<httplib::Server>()) {}
+
+ControlServer::~ControlServer() { Stop(); }
+
+bool ControlServer::Allowed(const std::string& host, const std::string& origin) const {
+  const std::string port = std::to_string(port_);
+  const bool hostOk = host == "127.0.0.1:" + port || host == "localhost:" + port;
+  const bool originOk =
+      origin.empty() || origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
+  return hostOk && originOk;
+}
+
+Result<void> ControlServer::Start(int port) {
+  auto token = MakeToken();
+  if (!token) return token.error();
+  token_ = std::move(token.value());
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+  // Answers and frame events are small writes that must leave at once;
+  // Nagle's algorithm would hold them for the peer's delayed ACK.
+  server_->set_tcp_nodelay(true);
+  Routes();
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (port_ <= 0) return MakeError(ERROR_ACCESS_DENIED, "cannot listen on 127.0.0.1:" + std::to_string(port));
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  return {};
+}
+
+void ControlServer::Stop() {
+  stopping_ = true;
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ControlServer::Routes() {
+  httplib::Server& server = *server_;
+  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!Allowed(req.get_header_value("Host"), req.get_header_value("Origin"))) {
+      Fail(res, 403, "this address or origin may not use the device");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.path.rfind("/api/", 0) == 0) {
+      std::string given = req.get_header_value("X-Voltora-Token");
+      if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+      if (!SameText(given, token_)) {
+        Fail(res, 403, "the device's token is missing or wrong");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  for (const WebAsset& asset : WebAssets()) {
+    const std::string path = asset.name == "index.html" ? "/" : "/" + std::string(asset.name);
+    server.Get(path, [asset](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(asset.content), std::string(asset.type));
+    });
+  }
+
+  server.Get("/api/info", [this](const httplib::Request&, httplib::Response& res) {
+    const ScreenInfo screen = windows_.Screen();
+    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}, {"dpi", screen.dpi}});
+  });
+
+  server.Get("/api/screen.png", [this](const httplib::Request&, httplib::Response& res) {
+    const Snapshot shot = windows_.Capture();
+    auto png = EncodePng(shot);
+    if (!png) return Fail(res, 500, png.error().message);
+    res.set_header("X-Voltora-Frame", std::to_string(shot.frame));
+    res.set_content(std::string(png->begin(), png->end()), "image/png");
+  });
+
+  // Server-sent events: "frame N" whenever the screen changed.
+  server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [this, last = std::uint64_t{0}](
+                                                              std::size_t, httplib::DataSink& sink) mutable {
+      if (stopping_) return false;
+      const std::uint64_t frame = windows_.WaitForFrame(last, kStreamWaitMs);
+      if (frame == 0 || stopping_) return false;
+      std::string event;
+      if (frame != last) {
+        event = "data: " + std::to_string(frame) + "\n\n";
+        last = frame;
+      } else {
+        event = ": idle\n\n";
+      }
+      return sink.write(event.data(), event.size());
+    });
+  });
+
+  server.Post("/api/pen", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    auto action = TextField(*body, "action", res);
+    if (!action) return;
+    auto x = IntField(*body, "x", res);
+    if (!x) return;
+    auto y = IntField(*body, "y", res);
+    if (!y) return;
+    PenAction pen = PenAction::Move;
+    if (*action == "down") {
+      pen = PenAction::Down;
+    } else if (*action == "up") {
+      pen = PenAction::Up;
+    } else if (*action != "move") {
+      return Fail(res, 400, "'action' is down, move or up");
+    }
+    windows_.Pen(pen, POINT{*x, *y});
+    Answer(res, 200, json{{"ok", true}});
+  });
+
+  server.Post("/api/tap", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    auto x = IntField(*body, "x", res);
+    if (!x) return;
+    auto y = IntField(*body, "y", res);
+    if (!y) return;
+    windows_.Pen(PenAction::Down, POINT{*x, *y});
+    windows_.Pen(PenAction::Up, POINT{*x, *y});
+    Answer(res, 200, json{{"ok", true}});
+  });
+
+  server.Post("/api/drag", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    int v[4] = {};
+    const char* names[] = {"x1", "y1", "x2", "y2"};
+    for (int i = 0; i < 4; ++i) {
+      auto value = IntField(*body, names[i], res);
+      if (!value) return;
+      v[i] = *value;
+    }
+    windows_.Pen(PenAction::Down, POINT{v[0], v[1]});
+    for (int step = 1; step <= kDragSteps; ++step) {
+      windows_.Pen(PenAction::Move, POINT{v[0] + (v[2] - v[0]) * step / kDragSteps, v[1] + (v[3] - v[1]) * step / kDragSteps});
+    }
+    windows_.Pen(PenAction::Up, POINT{v[2], v[3]});
+    Answer(res, 200, json{{"ok", true}});
+  });
+
+  // A key or button: pressed and released, or held for holdMs, or only
+  // pressed or only released ("state": "down" or "up").
+  auto press = [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    auto name = TextField(*body, "name", res);
+    if (!name) return;
+    const auto key = VirtualKeyNamed(*name);
+    if (!key) return Fail(res, 400, "there is no key named '" + *name + "'");
+    int hold = 0;
+    if (body->contains("holdMs")) {
+      auto value = IntField(*body, "holdMs", res);
+      if (!value) return;
+      if (*value < 0 || *value > kMaxHoldMs) return Fail(res, 400, "'holdMs' is 0 to 10000");
+      hold = *value;
+    }
+    std::string state;
+    if (auto it = body->find("state"); it != body->end()) {
+      if (!it->is_string() || (*it != "down" && *it != "up")) return Fail(res, 400, "'state' is down or up");
+      state = it->get<std::string>();
+    }
+    if (state != "up") windows_.Key(*key, true);
+    if (hold > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    if (state != "down") windows_.Key(*key, false);
+    Answer(res, 200, json{{"ok", true}});
+  };
+  server.Post("/api/key", press);
+  server.Post("/api/button", press);
+
+  server.Post("/api/rotate", [this](const httplib::Request&, httplib::Response& res) {
+    windows_.Rotate();
+    const ScreenInfo screen = windows_.Screen();
+    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}});
+  });
+
+  server.Post("/api/power", [this](const httplib::Request&, httplib::Response& res) {
+    Answer(res, 200, json{{"on", windows_.TogglePower()}});
+  });
+
+  server.Get("/api/windows", [this](const httplib::Request&, httplib::Response& res) {
+    json list = json::array();
+    for (const WindowRow& row : windows_.Windows()) {
+      list.push_back(json{{"id", row.id},
+                          {"pid", row.processId},
+                          {"class", Utf16ToUtf8(row.className)},
+                          {"title", Utf16ToUtf8(row.title)},
+                          {"rect", {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}},
+                          {"visible", row.visible},
+                          {"foreground", row.foreground}});
+    }
+    Answer(res, 200, json{{"windows", list}});
+  });
+
+  server.Post("/api/launch", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    auto path = TextField(*body, "path", res);
+    if (!path) return;
+    std::string args;
+    if (auto it = body->find("args"); it != body->end()) {
+      if (!it->is_string()) return Fail(res, 400, "'args' must be a string");
+      args = it->get<std::string>();
+    }
+    auto pid = launcher_.Launch(Utf8ToUtf16(*path), Utf8ToUtf16(args));
+    if (!pid) return Fail(res, 400, pid.error().message);
+    Answer(res, 200, json{{"pid", *pid}});
+  });
+
+  server.Post("/api/stop", [this](const httplib::Request&, httplib::Response& res) {
+    Answer(res, 200, json{{"ok", true}});
+    if (onStop_) onStop_();
+  });
+}
+
+}  // namespace platform::device

@@ -1,0 +1,60 @@
+#pragma once
+// The device's control API and web viewer over HTTP on 127.0.0.1. The page,
+// the CLI and the tests use the same API.
+//
+// Only this user's programs should drive the device, and a web page of
+// another site must not: every API call carries the device's random token
+// (header X-Voltora-Token, or ?token= where a browser cannot set headers:
+// event streams and images), and a request whose Host is not the device's
+// own address, or whose Origin is another site's, is refused with 403
+// whatever it carries. The static page needs no token; it reads it from its
+// own address.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/Result.h"
+#include "device/ProcessLauncher.h"
+#include "device/WindowServer.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace platform::device {
+
+class ControlServer {
+ public:
+  // onStop is called (from an API thread) when a client asks the device to
+  // stop.
+  ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop);
+  ~ControlServer();
+
+  // Listens on 127.0.0.1:port (any free port for 0) with a fresh token.
+  Result<void> Start(int port);
+  // Ends the event streams and the listener; waits for the server thread.
+  void Stop();
+  int Port() const { return port_; }
+  const std::string& Token() const { return token_; }
+
+ private:
+  void Routes();
+  bool Allowed(const std::string& host, const std::string& origin) const;
+
+  WindowServer& windows_;
+  ProcessLauncher& launcher_;
+  std::function<void()> onStop_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  int port_ = 0;
+  std::string token_;
+};
+
+// A random token of 32 hex digits from the kernel's generator.
+Result<std::string> MakeToken();
+
+}  // namespace platform::device

@@ -1,0 +1,159 @@
+#include "device/Device.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "clock/DeviceBoot.h"
+#include "devicelink/ControlFile.h"
+#include "devicelink/DeviceClient.h"
+#include "root/DeviceRoot.h"
+
+namespace platform::device {
+namespace {
+
+Error HostFailure(const std::string& what) { return MakeError(ERROR_GEN_FAILURE, what + ": " + std::strerror(errno)); }
+
+Result<UniqueFd> Listen(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof(address.sun_path)) {
+    return MakeError(ERROR_BAD_PATHNAME, "the socket path " + text + " is too long for a Unix socket");
+  }
+  std::memcpy(address.sun_path, text.data(), text.size());
+  // The root's lock is ours, so a socket left here belongs to a device that
+  // died: nothing listens on it any more.
+  if (::unlink(text.c_str()) != 0 && errno != ENOENT) return HostFailure("cannot remove the old socket " + text);
+  UniqueFd socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!socket.Valid()) return HostFailure("socket");
+  if (::bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    return HostFailure("cannot listen at " + text);
+  }
+  ::chmod(text.c_str(), 0600);
+  if (::listen(socket.Get(), 64) != 0) return HostFailure("listen");
+  return socket;
+}
+
+}  // namespace
+
+ScreenInfo ConfiguredScreen(std::string* warning) {
+  const IniFile& config = DeviceRoot::Current()->Config();
+  ScreenInfo screen{static_cast<int>(config.GetInt("screen", "width", 240)),
+                    static_cast<int>(config.GetInt("screen", "height", 320)),
+                    static_cast<int>(config.GetInt("screen", "dpi", 96))};
+  const bool small = screen.width == 240 && screen.height == 320 && screen.dpi == 96;
+  const bool large = screen.width == 480 && screen.height == 640 && screen.dpi == 192;
+  if (!small && !large) {
+    if (warning != nullptr) {
+      *warning = "device.ini asks for a screen of " + std::to_string(screen.width) + "x" +
+                 std::to_string(screen.height) + " at " + std::to_string(screen.dpi) +
+                 " dpi; the device has 240x320 at 96 dpi or 480x640 at 192 dpi, and uses the first";
+    }
+    screen = ScreenInfo{240, 320, 96};
+  }
+  const std::string orientation = config.GetOr("screen", "orientation", "portrait");
+  if (orientation == "landscape" || orientation == "Landscape") std::swap(screen.width, screen.height);
+  return screen;
+}
+
+Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {
+  auto root = DeviceRoot::Current();
+  if (root->Problem() && !options.quiet) {
+    std::fprintf(stderr, "voltora-device: warning: %s\n", root->Problem()->message.c_str());
+  }
+  const auto runDir = root->RunDir();
+  auto lock = DeviceLock::Take(runDir);
+  if (!lock) return lock.error();
+  std::string warning;
+  const ScreenInfo screen = ConfiguredScreen(&warning);
+  if (!warning.empty()) std::fprintf(stderr, "voltora-device: warning: %s\n", warning.c_str());
+  if (auto booted = BootDeviceClock(); !booted) return booted.error();
+
+  std::unique_ptr<Device> device(new Device(std::move(lock.value()), runDir, screen));
+  auto listener = Listen(link::ControlFile::SocketIn(runDir));
+  if (!listener) return listener.error();
+  device->listener_ = std::move(listener.value());
+  device->wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  device->signals_ = UniqueFd(::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!device->wake_.Valid() || !device->signals_.Valid()) return HostFailure("eventfd");
+
+  // The device's programs find it through their environment.
+  ::setenv(DeviceClient::kSocketVariable, link::ControlFile::SocketIn(runDir).c_str(), 1);
+  ::setenv("VOLTORA_ROOT", root->Path().c_str(), 1);
+
+  Device* raw = device.get();
+  device->control_ = std::make_unique<ControlServer>(device->windows_, device->launcher_, [raw] { raw->RequestStop(); });
+  if (auto started = device->control_->Start(options.port); !started) return started.error();
+  link::ControlFile control{device->control_->Port(), device->control_->Token(), ::getpid()};
+  if (auto written = control.Write(runDir); !written) return written.error();
+  return device;
+}
+
+Device::Device(DeviceLock lock, std::filesystem::path runDir, ScreenInfo screen)
+    : lock_(std::move(lock)), runDir_(std::move(runDir)), windows_(screen) {}
+
+Device::~Device() { Cleanup(); }
+
+std::string Device::Url() const {
+  return "http://127.0.0.1:" + std::to_string(control_->Port()) + "/?token=" + control_->Token();
+}
+
+void Device::RequestStop() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof(one));
+}
+
+void Device::Run() {
+  for (;;) {
+    std::vector<pollfd> set{{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}};
+    const std::vector<int> children = launcher_.Watched();
+    for (int fd : children) set.push_back(pollfd{fd, POLLIN, 0});
+    const std::size_t firstClient = set.size();
+    for (const pollfd& client : windows_.PollSet()) set.push_back(client);
+    const int ready = ::poll(set.data(), set.size(), windows_.MillisecondsToDeadline());
+    if (ready < 0 && errno != EINTR) break;
+    if (set[1].revents != 0 || set[2].revents != 0) break;
+    if ((set[0].revents & POLLIN) != 0) {
+      for (;;) {
+        UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!client.Valid()) break;
+        windows_.Accept(std::move(client));
+      }
+    }
+    for (std::size_t i = 3; i < firstClient; ++i) {
+      if (set[i].revents != 0) launcher_.Ended(set[i].fd);
+    }
+    for (std::size_t i = firstClient; i < set.size(); ++i) {
+      if (set[i].revents != 0) windows_.Service(set[i].fd, set[i].revents);
+    }
+    windows_.ExpireSends();
+  }
+  Cleanup();
+}
+
+void Device::Cleanup() {
+  if (cleaned_) return;
+  cleaned_ = true;
+  std::error_code ignored;
+  std::filesystem::remove(link::ControlFile::PathIn(runDir_), ignored);
+  if (control_) control_->Stop();
+  windows_.Shutdown();
+  launcher_.TerminateAll();
+  std::filesystem::remove(link::ControlFile::SocketIn(runDir_), ignored);
+}
+
+}  // namespace platform::device

@@ -1,0 +1,120 @@
+#include "device/tests/DeviceHarness.h"
+
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devicelink/ControlFile.h"
+
+namespace platform::device::testing {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+}  // namespace
+
+DeviceHarness::DeviceHarness() {
+  char pattern[] = "/tmp/voltora-device-test-XXXXXX";
+  root_ = ::mkdtemp(pattern);
+  const auto programs = root_ / "Program Files" / "Test";
+  std::filesystem::create_directories(programs);
+  std::filesystem::copy_file(VOLTORA_PING_PROGRAM, programs / "Ping.exe");
+  device_ = std::make_unique<registry_test::ChildProcess>(
+      VOLTORA_DEVICE_PROGRAM, std::vector<std::string>{VOLTORA_DEVICE_PROGRAM, "--root", root_.string(), "--headless"});
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto control = link::ControlFile::Read(root_ / ".run");
+    if (control) {
+      port_ = control->port;
+      token_ = control->token;
+      break;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  client_->set_read_timeout(10);
+}
+
+DeviceHarness::~DeviceHarness() {
+  Stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+bool DeviceHarness::StopAt(const std::filesystem::path& root) {
+  auto control = link::ControlFile::Read(root / ".run");
+  if (!control) return false;
+  httplib::Client client("127.0.0.1", control->port);
+  auto result = client.Post("/api/stop", httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
+  return result && result->status == 200;
+}
+
+int DeviceHarness::Stop() {
+  if (stopped_ || !device_) return -1;
+  stopped_ = true;
+  if (port_ != 0) Post("stop", json::object());
+  return device_->Wait().exitCode;
+}
+
+std::optional<json> DeviceHarness::Get(const std::string& path) {
+  auto result = client_->Get(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}});
+  if (!result || result->status != 200) return std::nullopt;
+  return json::parse(result->body, nullptr, false);
+}
+
+std::optional<json> DeviceHarness::Post(const std::string& path, const json& body) {
+  auto result = client_->Post(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}}, body.dump(),
+                              "application/json");
+  if (!result || result->status != 200) return std::nullopt;
+  return json::parse(result->body, nullptr, false);
+}
+
+int DeviceHarness::Status(const std::string& path, const std::map<std::string, std::string>& headers) {
+  httplib::Client raw("127.0.0.1", port_);
+  httplib::Headers list(headers.begin(), headers.end());
+  auto result = raw.Get(path.c_str(), list);
+  return result ? result->status : -1;
+}
+
+std::optional<std::string> DeviceHarness::Screenshot() {
+  auto result = client_->Get("/api/screen.png", httplib::Headers{{"X-Voltora-Token", token_}});
+  if (!result || result->status != 200) return std::nullopt;
+  return result->body;
+}
+
+pid_t DeviceHarness::Launch(const std::string& commandLine) {
+  auto answer = Post("launch", json{{"path", kPing}, {"args", commandLine}});
+  return answer ? answer->value("pid", 0) : 0;
+}
+
+json DeviceHarness::Windows() {
+  auto answer = Get("windows");
+  return answer ? (*answer)["windows"] : json::array();
+}
+
+json DeviceHarness::WindowOf(const std::string& className) {
+  for (const json& window : Windows()) {
+    if (window["class"] == className) return window;
+  }
+  return nullptr;
+}
+
+bool DeviceHarness::WaitFor(const std::function<bool(const json& windows)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done(Windows())) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+registry_test::ProcessResult DeviceHarness::Cli(const std::vector<std::string>& args) {
+  std::vector<std::string> all{VOLTORA_CLI_PROGRAM, "--root", root_.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  return registry_test::RunProcess(VOLTORA_CLI_PROGRAM, all);
+}
+
+}  // namespace platform::device::testing

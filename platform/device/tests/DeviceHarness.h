@@ -1,0 +1,69 @@
+#pragma once
+// A real device for a test: a temporary device root with the test program
+// installed as \Program Files\Test\Ping.exe, the device program started
+// headless on it, and a client of its control API.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "registry/tests/ChildProcess.h"
+
+namespace httplib {
+class Client;
+}
+
+namespace platform::device::testing {
+
+using nlohmann::json;
+
+class DeviceHarness {
+ public:
+  static constexpr const char* kPing = "\\Program Files\\Test\\Ping.exe";
+
+  DeviceHarness();
+  ~DeviceHarness();
+
+  bool Started() const { return port_ != 0; }
+  const std::filesystem::path& Root() const { return root_; }
+  int Port() const { return port_; }
+  const std::string& Token() const { return token_; }
+
+  // API calls with the token; nothing when the call failed.
+  std::optional<json> Get(const std::string& path);
+  std::optional<json> Post(const std::string& path, const json& body);
+  // The status of a call made with exactly these headers.
+  int Status(const std::string& path, const std::map<std::string, std::string>& headers);
+  std::optional<std::string> Screenshot();
+
+  // Starts Ping.exe with a command line; its process id, or 0.
+  pid_t Launch(const std::string& commandLine);
+  json Windows();
+  // The first window of a class, or null.
+  json WindowOf(const std::string& className);
+  // Waits (up to 10 s of real time, since another process does the work)
+  // until the device's windows satisfy done; false when they never did.
+  bool WaitFor(const std::function<bool(const json& windows)>& done);
+  // Runs voltora-cli on this device's root.
+  registry_test::ProcessResult Cli(const std::vector<std::string>& args);
+
+  // Asks the device running on root to stop; false when none answered.
+  static bool StopAt(const std::filesystem::path& root);
+  // Stops the device through the API and returns its exit status.
+  int Stop();
+
+ private:
+  std::filesystem::path root_;
+  std::unique_ptr<registry_test::ChildProcess> device_;
+  std::unique_ptr<httplib::Client> client_;
+  int port_ = 0;
+  std::string token_;
+  bool stopped_ = false;
+};
+
+}  // namespace platform::device::testing

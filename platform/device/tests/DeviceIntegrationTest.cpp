@@ -1,0 +1,180 @@
+// The device with real client processes: windows of two programs meet on
+// one screen, find each other, exchange messages, take the pen, and show in
+// the screenshot.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "device/tests/DeviceHarness.h"
+#include "gdi/PngDecoder.h"
+
+namespace platform::device::testing {
+namespace {
+
+const char* kAlpha = "class=Alpha color=FF0000 rect=0,26,120,320";
+const char* kBeta = "class=Beta color=0000FF rect=120,26,240,320";
+
+std::function<bool(const json&)> HasTitle(const std::string& className, const std::string& title) {
+  return [=](const json& windows) {
+    for (const json& window : windows) {
+      if (window["class"] == className && window["title"] == title) return true;
+    }
+    return false;
+  };
+}
+
+std::function<bool(const json&)> HasClass(const std::string& className) {
+  return [=](const json& windows) {
+    for (const json& window : windows) {
+      if (window["class"] == className) return true;
+    }
+    return false;
+  };
+}
+
+// The screen's pixel as 0xRRGGBB.
+std::uint32_t PixelAt(const std::string& png, int x, int y) {
+  auto image = DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), ImageLimits{});
+  if (!image || x >= image->width || y >= image->height) return 0xFFFFFFFFu;
+  return image->pixels[static_cast<std::size_t>(y) * image->width + x] & 0xFFFFFFu;
+}
+
+class DeviceIntegrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(device_.Started()) << "the device did not start"; }
+
+  // Waits until the screen shows colour at the point.
+  bool WaitForPixel(int x, int y, std::uint32_t colour) {
+    return device_.WaitFor([&](const json&) {
+      auto png = device_.Screenshot();
+      return png && PixelAt(*png, x, y) == colour;
+    });
+  }
+
+  DeviceHarness device_;
+};
+
+TEST_F(DeviceIntegrationTest, ProgramsFindEachOtherAndExchangeMessages) {
+  ASSERT_NE(device_.Launch(kAlpha), 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  ASSERT_NE(device_.Launch(std::string(kBeta) + " find=Alpha"), 0);
+  // Beta found Alpha's window, its post reached Alpha, and its send came back
+  // with Alpha's answer (20 * 2 + 1).
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "posted 42"))) << device_.Windows().dump();
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Beta", "found sent=41"))) << device_.Windows().dump();
+}
+
+TEST_F(DeviceIntegrationTest, ATapReachesTheProcessUnderThePen) {
+  ASSERT_NE(device_.Launch(kAlpha), 0);
+  ASSERT_NE(device_.Launch(kBeta), 0);
+  ASSERT_TRUE(device_.WaitFor([](const json& w) { return HasClass("Alpha")(w) && HasClass("Beta")(w); }));
+  ASSERT_TRUE(WaitForPixel(180, 100, 0x0000FF));
+
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 180}, {"y", 100}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Beta", "tapped 180,100"))) << device_.Windows().dump();
+  EXPECT_EQ(device_.WindowOf("Alpha")["title"], "Alpha");
+  // Beta turned green and took the foreground; Alpha kept its colour.
+  EXPECT_TRUE(WaitForPixel(180, 100, 0x00FF00));
+  EXPECT_TRUE(device_.WindowOf("Beta")["foreground"].get<bool>());
+  auto png = device_.Screenshot();
+  ASSERT_TRUE(png);
+  EXPECT_EQ(PixelAt(*png, 60, 100), 0xFF0000u);
+}
+
+TEST_F(DeviceIntegrationTest, AKilledProgramsWindowVanishesAndTheDeviceGoesOn) {
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(WaitForPixel(60, 100, 0xFF0000));
+  ASSERT_EQ(::kill(alpha, SIGKILL), 0);
+  EXPECT_TRUE(device_.WaitFor([](const json& windows) { return windows.empty(); }));
+  // The screen shows the desktop again, and the device takes new programs.
+  EXPECT_TRUE(device_.WaitFor([&](const json&) {
+    auto png = device_.Screenshot();
+    return png && PixelAt(*png, 60, 100) != 0xFF0000u;
+  }));
+  ASSERT_NE(device_.Launch(kBeta), 0);
+  EXPECT_TRUE(device_.WaitFor(HasClass("Beta")));
+}
+
+// A process that ended: gone, or a zombie waiting for its new parent.
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+TEST_F(DeviceIntegrationTest, StoppingTheDeviceEndsTheProgramsItStarted) {
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  EXPECT_EQ(device_.Stop(), 0);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = Ended(alpha);
+    if (!ended) ::usleep(10'000);
+  }
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(DeviceIntegrationTest, RotationSwapsTheScreenAndTellsEveryWindow) {
+  ASSERT_NE(device_.Launch(kAlpha), 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  auto turned = device_.Post("rotate", json::object());
+  ASSERT_TRUE(turned);
+  EXPECT_EQ((*turned)["width"], 320);
+  EXPECT_EQ((*turned)["height"], 240);
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "settings 1"))) << device_.Windows().dump();
+  auto png = device_.Screenshot();
+  ASSERT_TRUE(png);
+  auto image = DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()), ImageLimits{});
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 240);
+}
+
+TEST_F(DeviceIntegrationTest, TheCliDrivesTheDevice) {
+  auto launched = device_.Cli({"launch", DeviceHarness::kPing, "class=Alpha", "color=FF0000", "rect=0,26,120,320"});
+  ASSERT_EQ(launched.exitCode, 0) << launched.err;
+  ASSERT_TRUE(WaitForPixel(60, 100, 0xFF0000));
+
+  auto tapped = device_.Cli({"tap", "60", "100"});
+  EXPECT_EQ(tapped.exitCode, 0) << tapped.err;
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "tapped 60,100")));
+  ASSERT_TRUE(WaitForPixel(60, 100, 0x00FF00));
+
+  auto listed = device_.Cli({"windows"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_NE(listed.out.find("\tAlpha\ttapped 60,100\t0,26,120,320\tvisible\tforeground\n"), std::string::npos)
+      << listed.out;
+
+  const auto file = device_.Root() / "shot.png";
+  auto shot = device_.Cli({"screenshot", file.string()});
+  ASSERT_EQ(shot.exitCode, 0) << shot.err;
+  std::ifstream in(file, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(PixelAt(png, 60, 100), 0x00FF00u);
+  EXPECT_NE(PixelAt(png, 200, 100), 0x00FF00u);
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{"key", "Up"}, 0},
+      {{"button", "App1", "--hold", "20"}, 0},
+      {{"drag", "10", "40", "100", "200"}, 0},
+      {{"key", "NoSuchKey"}, 1},
+      {{"tap", "ten", "20"}, 2},
+      {{"launch", "\\Windows\\missing.exe"}, 1},
+      {{"launch", "\\..\\..\\bin\\sh"}, 1},
+  };
+  for (const Case& c : cases) {
+    auto result = device_.Cli(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << " " << c.args[1] << ": " << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace platform::device::testing

@@ -1,0 +1,133 @@
+// The device against what goes wrong: requests without the token or from
+// another site, a second device on the same root, clients that break the
+// protocol, and a CLI with no device to talk to.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "device/tests/DeviceHarness.h"
+#include "devicelink/LinkChannel.h"
+
+namespace platform::device::testing {
+namespace {
+
+TEST(DeviceRobustness, TheApiRefusesCallsWithoutTheTokenOrFromAnotherSite) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  const std::string host = "127.0.0.1:" + std::to_string(device.Port());
+  struct Case {
+    const char* name;
+    std::string path;
+    std::map<std::string, std::string> headers;
+    int status;
+  } cases[] = {
+      {"token", "/api/info", {{"Host", host}, {"X-Voltora-Token", device.Token()}}, 200},
+      {"token in the query", "/api/info?token=" + device.Token(), {{"Host", host}}, 200},
+      {"no token", "/api/info", {{"Host", host}}, 403},
+      {"wrong token", "/api/info", {{"Host", host}, {"X-Voltora-Token", std::string(32, 'a')}}, 403},
+      {"foreign host", "/api/info", {{"Host", "example.com"}, {"X-Voltora-Token", device.Token()}}, 403},
+      {"foreign origin",
+       "/api/info",
+       {{"Host", host}, {"Origin", "http://example.com"}, {"X-Voltora-Token", device.Token()}},
+       403},
+      {"page", "/", {{"Host", host}}, 200},
+      {"page from a foreign host", "/", {{"Host", "attacker.test:80"}}, 403},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(device.Status(c.path, c.headers), c.status) << c.name;
+  }
+}
+
+TEST(DeviceRobustness, ASecondDeviceOnTheSameRootIsRefused) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  auto second = registry_test::RunProcess(
+      VOLTORA_DEVICE_PROGRAM, {VOLTORA_DEVICE_PROGRAM, "--root", device.Root().string(), "--headless"});
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_NE(second.err.find("already running on this root"), std::string::npos) << second.err;
+  EXPECT_TRUE(device.Get("info"));
+}
+
+TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {
+  DeviceHarness first;
+  ASSERT_TRUE(first.Started());
+  const auto root = first.Root();
+  EXPECT_EQ(first.Stop(), 0);
+  EXPECT_FALSE(std::filesystem::exists(root / ".run" / "control.ini"));
+  // A socket left behind as by a device that crashed.
+  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (root / ".run" / "device.sock").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ::close(fd);
+  auto again = std::make_unique<registry_test::ChildProcess>(
+      VOLTORA_DEVICE_PROGRAM, std::vector<std::string>{VOLTORA_DEVICE_PROGRAM, "--root", root.string(), "--headless"});
+  auto connected = [&] {
+    for (int i = 0; i < 500; ++i) {
+      auto channel = link::LinkChannel::Connect(path);
+      if (channel) return true;
+      ::usleep(20'000);
+    }
+    return false;
+  };
+  EXPECT_TRUE(connected());
+  auto stopped = DeviceHarness::StopAt(root);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(again->Wait().exitCode, 0);
+}
+
+TEST(DeviceRobustness, AClientThatBreaksTheProtocolIsDroppedAndOthersGoOn) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  const std::string path = (device.Root() / ".run" / "device.sock").string();
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> frame;
+  } cases[] = {
+      {"garbage", {1, 2, 3, 4, 5}},
+      {"a query before Hello", link::Encode(link::Message(link::QueryForeground{}), 5)},
+      {"another protocol version", link::Encode(link::Message(link::Hello{99, 1}), 1)},
+      {"a message only the device sends", link::Encode(link::Message(link::Welcome{}), 1)},
+  };
+  for (const Case& c : cases) {
+    auto channel = link::LinkChannel::Connect(path);
+    ASSERT_TRUE(channel) << c.name;
+    ASSERT_TRUE(channel->Send(c.frame, -1, link::Blocking::Wait)) << c.name;
+    auto answer = channel->Receive(link::Blocking::Wait);
+    ASSERT_FALSE(answer) << c.name << " was answered";
+    EXPECT_EQ(answer.error().code, static_cast<DWORD>(ERROR_BROKEN_PIPE)) << c.name;
+  }
+  // A client that says hello and then claims a window outside its numbers.
+  auto channel = link::LinkChannel::Connect(path);
+  ASSERT_TRUE(channel);
+  ASSERT_TRUE(channel->Send(link::Message(link::Hello{link::kProtocolVersion, 1}), 1));
+  auto welcome = channel->Receive(link::Blocking::Wait);
+  ASSERT_TRUE(welcome && welcome->has_value());
+  const auto& granted = std::get<link::Welcome>((*welcome)->frame.message);
+  link::WindowState foreign;
+  foreign.created = 1;
+  foreign.id = granted.firstHandle + 2 * granted.handleCount;  // the next block: not this client's
+  ASSERT_TRUE(channel->Send(link::Message(foreign), 0));
+  auto dropped = channel->Receive(link::Blocking::Wait);
+  EXPECT_FALSE(dropped);
+
+  ASSERT_NE(device.Launch("class=Alpha"), 0);
+  EXPECT_TRUE(device.WaitFor([](const json& windows) { return windows.size() == 1; }));
+}
+
+TEST(DeviceRobustness, TheCliSaysSoWhenNoDeviceRuns) {
+  char pattern[] = "/tmp/voltora-no-device-XXXXXX";
+  const std::filesystem::path root = ::mkdtemp(pattern);
+  auto result = registry_test::RunProcess(VOLTORA_CLI_PROGRAM, {VOLTORA_CLI_PROGRAM, "--root", root.string(), "windows"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("no device is running"), std::string::npos) << result.err;
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace platform::device::testing

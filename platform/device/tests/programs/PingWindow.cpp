@@ -1,0 +1,120 @@
+// A small program for the device's integration tests. Its command line is
+// key=value words:
+//   class=NAME        its window class and first title
+//   color=RRGGBB      the colour it fills its window with
+//   rect=L,T,R,B      where its window goes (screen coordinates)
+//   find=NAME         at start, find the window of class NAME, post it
+//                     WM_USER + 2 (42) and send it WM_USER + 1 (20)
+// What happens to it shows in its title, which the tests read through the
+// device: "tapped X,Y" after a tap (the window turns green, and back at the
+// next tap), "posted N"
+// after WM_USER + 2, "found sent=R" after its own find, "settings N" after
+// N WM_SETTINGCHANGE messages. WM_USER + 1 answers wParam * 2 + 1.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/Gdi.h"
+#include "platform/WideText.h"
+#include "platform/WinMain.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr UINT kAsked = WM_USER + 1;
+constexpr UINT kTold = WM_USER + 2;
+constexpr UINT_PTR kFindTimer = 1;
+
+COLORREF color = RGB(0, 0, 255);
+COLORREF firstColor = color;
+std::u16string findClass;
+int settings = 0;
+
+void SetTitle(HWND window, const std::string& text) { SetWindowText(window, platform::Utf8ToUtf16(text).c_str()); }
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      HBRUSH brush = CreateSolidBrush(color);
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      color = color == RGB(0, 255, 0) ? firstColor : RGB(0, 255, 0);
+      InvalidateRect(window, nullptr, FALSE);
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(window, &at);
+      SetTitle(window, "tapped " + std::to_string(at.x) + "," + std::to_string(at.y));
+      return 0;
+    }
+    case kAsked:
+      return static_cast<LRESULT>(wParam * 2 + 1);
+    case kTold:
+      SetTitle(window, "posted " + std::to_string(wParam));
+      return 0;
+    case WM_SETTINGCHANGE:
+      SetTitle(window, "settings " + std::to_string(++settings));
+      return 0;
+    case WM_TIMER:
+      if (wParam == kFindTimer) {
+        HWND other = FindWindow(findClass.c_str(), nullptr);
+        if (other == nullptr) return 0;
+        KillTimer(window, kFindTimer);
+        PostMessage(other, kTold, 42, 0);
+        const LRESULT answer = SendMessage(other, kAsked, 20, 0);
+        SetTitle(window, "found sent=" + std::to_string(answer));
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) {
+  std::map<std::string, std::string> words;
+  std::istringstream line(platform::Utf16ToUtf8(commandLine));
+  for (std::string word; line >> word;) {
+    const auto equals = word.find('=');
+    if (equals != std::string::npos) words[word.substr(0, equals)] = word.substr(equals + 1);
+  }
+  const std::u16string className = platform::Utf8ToUtf16(words.count("class") ? words["class"] : "Ping");
+  if (words.count("color")) {
+    const unsigned long rgb = std::strtoul(words["color"].c_str(), nullptr, 16);
+    color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    firstColor = color;
+  }
+  int rect[4] = {0, 26, 240, 320};
+  if (words.count("rect")) std::sscanf(words["rect"].c_str(), "%d,%d,%d,%d", &rect[0], &rect[1], &rect[2], &rect[3]);
+  if (words.count("find")) findClass = platform::Utf8ToUtf16(words["find"]);
+
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = className.c_str();
+  if (RegisterClass(&windowClass) == 0) return 1;
+  HWND window = CreateWindowEx(0, className.c_str(), className.c_str(), WS_POPUP, rect[0], rect[1], rect[2] - rect[0],
+                               rect[3] - rect[1], nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 1;
+  ShowWindow(window, showCommand);
+  UpdateWindow(window);
+  if (!findClass.empty()) SetTimer(window, kFindTimer, 50, nullptr);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,148 @@
+// The device's web viewer: shows the live screen, turns clicks and drags on
+// it into pen input and keys into key input, and drives the hardware
+// buttons. Every call carries the token from the page's own address.
+'use strict';
+
+const token = new URLSearchParams(location.search).get('token') || '';
+const screenImage = document.getElementById('screen');
+const statusLine = document.getElementById('status');
+let zoom = 1;
+let shownFrame = 0;
+let wantedFrame = 0;
+let loading = false;
+
+function api(path, body) {
+  return fetch('/api/' + path, {
+    method: body === undefined ? 'GET' : 'POST',
+    headers: { 'X-Voltora-Token': token, 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  }).then((response) => {
+    if (!response.ok) throw new Error(path + ': ' + response.status);
+    return response.json();
+  });
+}
+
+function fitScreen(width, height) {
+  // The small screen is shown twice its size, the large one as it is.
+  zoom = width <= 240 || height <= 240 ? 2 : 1;
+  screenImage.style.width = width * zoom + 'px';
+  screenImage.style.height = height * zoom + 'px';
+}
+
+// Fetches the newest frame; a frame announced while one loads is fetched
+// right after it, so the picture is never more than one frame behind.
+function loadFrame() {
+  if (loading || wantedFrame <= shownFrame) return;
+  loading = true;
+  const frame = wantedFrame;
+  const next = new Image();
+  next.onload = () => {
+    screenImage.src = next.src;
+    shownFrame = frame;
+    screenImage.dataset.frame = String(frame);
+    if (next.naturalWidth * zoom !== screenImage.clientWidth || next.naturalHeight * zoom !== screenImage.clientHeight) {
+      fitScreen(next.naturalWidth, next.naturalHeight);
+    }
+    loading = false;
+    loadFrame();
+  };
+  next.onerror = () => {
+    loading = false;
+    statusLine.textContent = 'the device did not send its screen';
+  };
+  next.src = '/api/screen.png?token=' + encodeURIComponent(token) + '&frame=' + frame;
+}
+
+function listen() {
+  const events = new EventSource('/api/events?token=' + encodeURIComponent(token));
+  events.onmessage = (event) => {
+    wantedFrame = Math.max(wantedFrame, Number(event.data));
+    statusLine.textContent = 'frame ' + wantedFrame;
+    loadFrame();
+  };
+  events.onerror = () => {
+    statusLine.textContent = 'the device is not answering';
+  };
+}
+
+// ---- Pen ----
+let penDown = false;
+let moveInFlight = false;
+let pendingMove = null;
+
+function screenPoint(event) {
+  const box = screenImage.getBoundingClientRect();
+  return {
+    x: Math.floor((event.clientX - box.left) / zoom),
+    y: Math.floor((event.clientY - box.top) / zoom),
+  };
+}
+
+function sendMove() {
+  if (moveInFlight || pendingMove === null) return;
+  const point = pendingMove;
+  pendingMove = null;
+  moveInFlight = true;
+  api('pen', { action: 'move', x: point.x, y: point.y }).finally(() => {
+    moveInFlight = false;
+    sendMove();
+  });
+}
+
+screenImage.addEventListener('mousedown', (event) => {
+  if (event.button !== 0) return;
+  event.preventDefault();
+  penDown = true;
+  const point = screenPoint(event);
+  api('pen', { action: 'down', x: point.x, y: point.y });
+});
+window.addEventListener('mousemove', (event) => {
+  if (!penDown) return;
+  pendingMove = screenPoint(event);
+  sendMove();
+});
+window.addEventListener('mouseup', (event) => {
+  if (!penDown) return;
+  penDown = false;
+  pendingMove = null;
+  const point = screenPoint(event);
+  api('pen', { action: 'up', x: point.x, y: point.y });
+});
+
+// ---- Keys and buttons ----
+const keyNames = {
+  ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', Enter: 'Enter',
+  Escape: 'Escape', Backspace: 'Back', Tab: 'Tab', Delete: 'Delete', ' ': 'Space',
+  Shift: 'Shift', Control: 'Control', Home: 'Home', End: 'End',
+};
+
+function keyName(event) {
+  if (keyNames[event.key]) return keyNames[event.key];
+  if (/^F([1-9]|1[0-2])$/.test(event.key)) return event.key;
+  if (/^[a-zA-Z0-9]$/.test(event.key)) return event.key.toUpperCase();
+  return null;
+}
+
+for (const [type, state] of [['keydown', 'down'], ['keyup', 'up']]) {
+  window.addEventListener(type, (event) => {
+    const name = keyName(event);
+    if (name === null || event.target.tagName === 'BUTTON' && event.key === 'Enter') return;
+    event.preventDefault();
+    if (event.repeat && state === 'down') return;
+    api('key', { name, state });
+  });
+}
+
+for (const button of document.querySelectorAll('[data-key]')) {
+  button.addEventListener('mousedown', () => api('button', { name: button.dataset.key, state: 'down' }));
+  button.addEventListener('mouseup', () => api('button', { name: button.dataset.key, state: 'up' }));
+}
+document.getElementById('rotate').addEventListener('click', () => api('rotate', {}));
+document.getElementById('power').addEventListener('click', () => api('power', {}));
+
+api('info').then((info) => {
+  fitScreen(info.width, info.height);
+  listen();
+}).catch((error) => {
+  statusLine.textContent = String(error);
+});

@@ -1,0 +1,117 @@
+#pragma once
+// The window back end of a process that runs under the device: its
+// top-level windows are registered with the device over the device's
+// socket, their pixels are shared with it, and queries, messages to other
+// processes' windows, pen and keys travel over the same connection.
+//
+// Three threads serve the connection: a reader that takes every frame off
+// the socket and hands answers to the threads waiting for them, a
+// dispatcher that delivers input and posted messages in order, and a sender
+// that delivers messages other processes send (they wait for a window
+// procedure, so they must not hold the other two up). Requests wait for
+// their answer at most their own time-out plus a margin, so a device that
+// stops answering never hangs a program for good.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "devicelink/LinkChannel.h"
+#include "window/WindowBackend.h"
+
+namespace platform {
+
+class DeviceClient final : public WindowBackend {
+ public:
+  // The environment variable that names the device's socket.
+  static constexpr const char* kSocketVariable = "VOLTORA_DEVICE";
+
+  // Connects to the device listening at socketPath and introduces this
+  // process; fails when nothing answers there.
+  static Result<std::shared_ptr<DeviceClient>> Connect(const std::string& socketPath);
+  ~DeviceClient() override;
+
+  // False once the device went away.
+  bool Connected() const;
+
+  // WindowBackend.
+  void Connect(BackendEvents* events) override;
+  ScreenInfo Screen() override;
+  HandleSource& Handles() override { return handles_; }
+  void TopLevelCreated(const TopLevelInfo& info) override;
+  void TopLevelChanged(const TopLevelInfo& info) override;
+  void TopLevelDestroyed(WindowId window) override;
+  void Restack(WindowId window, ZPlace place, WindowId after) override;
+  void SetForeground(WindowId window, bool withOwnedPopups) override;
+  void CaptureChanged(WindowId window) override;
+  void SetBusy(bool busy) override;
+  void Beep(UINT type) override;
+  std::shared_ptr<Surface> CreateSurface(WindowId window, int width, int height) override;
+  void Present(WindowId window, const RECT& dirty) override;
+  std::vector<WindowId> TopLevelOrder() override;
+  std::optional<TopLevelInfo> Describe(WindowId window) override;
+  WindowId TopLevelAt(POINT screen) override;
+  WindowId Find(std::optional<std::u16string_view> className, std::optional<std::u16string_view> title) override;
+  WindowId Foreground() override;
+  WindowId NextToActivate(WindowId preferred) override;
+  bool PostForeign(WindowId window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::optional<LRESULT> SendForeign(WindowId window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     std::uint32_t timeoutMs) override;
+  UINT RegisterMessageName(std::u16string_view name) override;
+  void InjectKey(BYTE virtualKey, bool down) override;
+
+ private:
+  // Window numbers in blocks the device hands out.
+  class DeviceHandles final : public HandleSource {
+   public:
+    explicit DeviceHandles(DeviceClient& client) : client_(client) {}
+    Result<HandleBlock> NextBlock() override;
+    void Give(HandleBlock block);
+
+   private:
+    DeviceClient& client_;
+    std::mutex lock_;
+    std::optional<HandleBlock> first_;
+  };
+
+  explicit DeviceClient(link::LinkChannel channel);
+  // Sends a request and waits for the device's answer; nothing when the
+  // device is gone or did not answer within waitMs.
+  std::optional<link::Message> Request(const link::Message& message, std::uint32_t waitMs);
+  void Notify(const link::Message& message, int fd = -1);
+  void ReadLoop();
+  void DispatchLoop();
+  void SendLoop();
+  void Disconnected();
+  BackendEvents* Events();
+  link::WindowState StateOf(const TopLevelInfo& info, bool created) const;
+
+  link::LinkChannel channel_;
+  DeviceHandles handles_{*this};
+  std::atomic<std::uint32_t> nextSerial_{1};
+
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  bool connected_ = true;
+  bool stopping_ = false;
+  BackendEvents* events_ = nullptr;
+  ScreenInfo screen_;
+  std::map<std::uint32_t, link::Message> answers_;
+  std::deque<link::Message> inbox_;       // input, foreground, screen, posted messages
+  std::deque<link::DeliverSend> sends_;  // messages sent from other processes
+
+  std::thread reader_;
+  std::thread dispatcher_;
+  std::thread sender_;
+};
+
+// The back end a process starts with: the device named by $VOLTORA_DEVICE
+// when it is set and answers (a line on stderr says so when it does not),
+// else a screen of its own.
+std::shared_ptr<WindowBackend> StartingBackend();
+
+}  // namespace platform

@@ -1,0 +1,289 @@
+#pragma once
+// The protocol between the device and its client processes, declared once.
+// Each message is a struct whose Fields() lists its members in wire order;
+// the codec (LinkCodec.h) encodes and decodes every message from that list,
+// so there is no hand-written encoder to keep in step with a decoder.
+//
+// Requests carry a non-zero serial and are answered with the same serial;
+// events carry serial 0. Everything that crosses is an integer or a short
+// UTF-16 text: window handles, message numbers and parameters, never a
+// pointer. A surface's shared memory travels beside AttachSurface as a file
+// descriptor.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform::link {
+
+// Bumped whenever a message changes; a client of another version is refused.
+inline constexpr std::uint32_t kProtocolVersion = 1;
+
+// Limits the decoder enforces.
+inline constexpr std::size_t kMaxFrameBytes = 64 * 1024;
+inline constexpr std::size_t kMaxTextUnits = 1024;
+inline constexpr std::size_t kMaxListItems = 8192;
+
+using Text = std::u16string;
+using IdList = std::vector<std::uint32_t>;
+
+// ---- From a client to the device ----------------------------------------
+
+// The first message of a connection.
+struct Hello {
+  std::uint32_t version = kProtocolVersion;
+  std::uint32_t processId = 0;
+  template <class F> void Fields(F&& f) { f(version); f(processId); }
+};
+
+// Asks for another block of window numbers; answered by HandleGrant.
+struct HandleRequest {
+  template <class F> void Fields(F&&) {}
+};
+
+// A top-level window as its process sees it. Sent when one is created
+// (created = 1) or changes; also the device's answer to Describe, with the
+// owning process filled in (id 0 when there is no such window).
+struct WindowState {
+  std::uint32_t created = 0;
+  std::uint32_t id = 0;
+  std::uint32_t owner = 0;
+  Text className;
+  Text title;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  std::uint32_t processId = 0;
+  std::uint32_t threadId = 0;
+  template <class F> void Fields(F&& f) {
+    f(created); f(id); f(owner); f(className); f(title); f(left); f(top); f(right); f(bottom);
+    f(style); f(exStyle); f(processId); f(threadId);
+  }
+};
+
+struct WindowGone {
+  std::uint32_t id = 0;
+  template <class F> void Fields(F&& f) { f(id); }
+};
+
+// place is a platform::ZPlace value; after is used for ZPlace::After.
+struct Restack {
+  std::uint32_t id = 0;
+  std::uint32_t place = 0;
+  std::uint32_t after = 0;
+  template <class F> void Fields(F&& f) { f(id); f(place); f(after); }
+};
+
+struct SetForeground {
+  std::uint32_t id = 0;
+  std::uint32_t withOwnedPopups = 0;
+  template <class F> void Fields(F&& f) { f(id); f(withOwnedPopups); }
+};
+
+// id 0 releases the capture.
+struct SetCapture {
+  std::uint32_t id = 0;
+  template <class F> void Fields(F&& f) { f(id); }
+};
+
+struct SetBusy {
+  std::uint32_t busy = 0;
+  template <class F> void Fields(F&& f) { f(busy); }
+};
+
+struct Beep {
+  std::uint32_t type = 0;
+  template <class F> void Fields(F&& f) { f(type); }
+};
+
+// A window's pixels from now on: a sealed memfd of at least width * height
+// 32-bit pixels, top-down rows, travels with the message.
+struct AttachSurface {
+  std::uint32_t id = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  template <class F> void Fields(F&& f) { f(id); f(width); f(height); }
+};
+
+// The pixels of a window in this rectangle (window coordinates) are new.
+struct Present {
+  std::uint32_t id = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  template <class F> void Fields(F&& f) { f(id); f(left); f(top); f(right); f(bottom); }
+};
+
+// Queries, each answered by WindowList, WindowState or WindowAnswer.
+struct QueryOrder {
+  template <class F> void Fields(F&&) {}
+};
+struct QueryDescribe {
+  std::uint32_t id = 0;
+  template <class F> void Fields(F&& f) { f(id); }
+};
+struct QueryAt {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  template <class F> void Fields(F&& f) { f(x); f(y); }
+};
+struct QueryFind {
+  std::uint32_t hasClass = 0;
+  Text className;
+  std::uint32_t hasTitle = 0;
+  Text title;
+  template <class F> void Fields(F&& f) { f(hasClass); f(className); f(hasTitle); f(title); }
+};
+struct QueryForeground {
+  template <class F> void Fields(F&&) {}
+};
+struct QueryNext {
+  std::uint32_t preferred = 0;
+  template <class F> void Fields(F&& f) { f(preferred); }
+};
+
+// A message to a window of another process; answered by Outcome (ok: the
+// window exists).
+struct PostTo {
+  std::uint32_t id = 0;
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;
+  std::int64_t lParam = 0;
+  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); }
+};
+
+// Answered by Outcome once the receiver answered, or with ok 0 when the
+// window does not exist, its process went away or timeoutMs passed.
+struct SendTo {
+  std::uint32_t id = 0;
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;
+  std::int64_t lParam = 0;
+  std::uint32_t timeoutMs = 0;
+  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); f(timeoutMs); }
+};
+
+// The client's answer to DeliverSend.
+struct SendDone {
+  std::uint32_t ticket = 0;
+  std::uint32_t ok = 0;
+  std::int64_t result = 0;
+  template <class F> void Fields(F&& f) { f(ticket); f(ok); f(result); }
+};
+
+// Answered by Outcome with the message number in value.
+struct RegisterName {
+  Text name;
+  template <class F> void Fields(F&& f) { f(name); }
+};
+
+struct InjectKey {
+  std::uint32_t virtualKey = 0;
+  std::uint32_t down = 0;
+  template <class F> void Fields(F&& f) { f(virtualKey); f(down); }
+};
+
+// ---- From the device to a client ----------------------------------------
+
+// The answer to Hello: the screen and the first block of window numbers.
+struct Welcome {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t dpi = 0;
+  std::uint32_t firstHandle = 0;
+  std::uint32_t handleCount = 0;
+  template <class F> void Fields(F&& f) { f(width); f(height); f(dpi); f(firstHandle); f(handleCount); }
+};
+
+// count 0: the device's numbers are used up.
+struct HandleGrant {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  template <class F> void Fields(F&& f) { f(first); f(count); }
+};
+
+// Every top-level window of the device, front to back.
+struct WindowList {
+  IdList ids;
+  template <class F> void Fields(F&& f) { f(ids); }
+};
+
+struct WindowAnswer {
+  std::uint32_t id = 0;
+  template <class F> void Fields(F&& f) { f(id); }
+};
+
+struct Outcome {
+  std::uint32_t ok = 0;
+  std::int64_t value = 0;
+  template <class F> void Fields(F&& f) { f(ok); f(value); }
+};
+
+// action is a platform::PenAction value; screen coordinates.
+struct PenEvent {
+  std::uint32_t action = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  template <class F> void Fields(F&& f) { f(action); f(x); f(y); }
+};
+
+struct KeyEvent {
+  std::uint32_t virtualKey = 0;
+  std::uint32_t down = 0;
+  template <class F> void Fields(F&& f) { f(virtualKey); f(down); }
+};
+
+struct ForegroundEvent {
+  std::uint32_t id = 0;
+  std::uint32_t byPen = 0;
+  template <class F> void Fields(F&& f) { f(id); f(byPen); }
+};
+
+struct ScreenEvent {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t dpi = 0;
+  template <class F> void Fields(F&& f) { f(width); f(height); f(dpi); }
+};
+
+struct DeliverPost {
+  std::uint32_t id = 0;
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;
+  std::int64_t lParam = 0;
+  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); }
+};
+
+// Answered by the client with SendDone carrying the same ticket.
+struct DeliverSend {
+  std::uint32_t ticket = 0;
+  std::uint32_t id = 0;
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;
+  std::int64_t lParam = 0;
+  std::uint32_t timeoutMs = 0;
+  template <class F> void Fields(F&& f) { f(ticket); f(id); f(message); f(wParam); f(lParam); f(timeoutMs); }
+};
+
+// Every message, in wire-number order (the kind on the wire is the position
+// in this list plus one). New messages go at the end.
+#define VOLTORA_LINK_MESSAGES(X)                                                                          \
+  X(Hello) X(HandleRequest) X(WindowState) X(WindowGone) X(Restack) X(SetForeground) X(SetCapture)        \
+  X(SetBusy) X(Beep) X(AttachSurface) X(Present) X(QueryOrder) X(QueryDescribe) X(QueryAt) X(QueryFind)   \
+  X(QueryForeground) X(QueryNext) X(PostTo) X(SendTo) X(SendDone) X(RegisterName) X(InjectKey) X(Welcome) \
+  X(HandleGrant) X(WindowList) X(WindowAnswer) X(Outcome) X(PenEvent) X(KeyEvent) X(ForegroundEvent)      \
+  X(ScreenEvent) X(DeliverPost) X(DeliverSend)
+
+#define VOLTORA_LINK_ALTERNATIVE(name) , name
+using Message = std::variant<std::monostate VOLTORA_LINK_MESSAGES(VOLTORA_LINK_ALTERNATIVE)>;
+#undef VOLTORA_LINK_ALTERNATIVE
+
+// The message's name, for logs.
+const char* NameOf(const Message& message);
+
+}  // namespace platform::link

@@ -1,0 +1,71 @@
+// Measures the device as a user feels it:
+//   node figures.mjs DEVICE_PROGRAM PING_PROGRAM [IDLE_SECONDS]
+// - click to picture: a click in the web viewer until the page shows the
+//   program's new colour (median and 90th percentile of 50),
+// - the device's CPU time while idle with one program window open,
+// - the device's resident memory.
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { chromium } from 'playwright-core';
+
+import { PING, chromiumOptions, startDevice, waitFor } from './device.mjs';
+
+const [deviceProgram, pingProgram, idleArg] = process.argv.slice(2);
+const idleSeconds = Number(idleArg || 60);
+const ticksPerSecond = 100;
+
+function cpuSeconds(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
+}
+
+function rssKiB(pid) {
+  return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+}
+
+const profile = mkdtempSync(join(tmpdir(), 'voltora-chromium-'));
+const device = await startDevice(deviceProgram, pingProgram);
+const browser = await chromium.launchPersistentContext(profile, chromiumOptions());
+try {
+  await device.api('launch', { path: PING, args: 'class=Alpha color=FF0000 rect=0,26,240,320' });
+  await waitFor('the test window', async () => (await device.api('windows')).windows.length === 1);
+  const page = await browser.newPage();
+  await page.goto(device.url);
+  const colourAt = `(() => {
+    const image = document.getElementById('screen');
+    if (!image.naturalWidth) return -1;
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth; canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const [r, g, b] = context.getImageData(60, 100, 1, 1).data;
+    return (r << 16) | (g << 8) | b;
+  })()`;
+  await page.waitForFunction(`${colourAt} === 0xff0000`, null, { polling: 5 });
+  const box = await page.locator('#screen').boundingBox();
+  const times = [];
+  let expected = 0x00ff00;
+  for (let i = 0; i < 50; ++i) {
+    const start = performance.now();
+    await page.mouse.click(box.x + 121, box.y + 201);
+    await page.waitForFunction(`${colourAt} === ${expected}`, null, { polling: 1 });
+    times.push(performance.now() - start);
+    expected = expected === 0x00ff00 ? 0xff0000 : 0x00ff00;
+  }
+  times.sort((a, b) => a - b);
+  console.log(`click to picture: median ${times[25].toFixed(1)} ms, 90th percentile ${times[45].toFixed(1)} ms`);
+  await page.close();
+
+  await sleep(1000);
+  const before = cpuSeconds(device.pid);
+  await sleep(idleSeconds * 1000);
+  const used = cpuSeconds(device.pid) - before;
+  console.log(`idle CPU over ${idleSeconds} s with one window: ${(used * 1000).toFixed(0)} ms (${(used / idleSeconds * 100).toFixed(3)}% of a core)`);
+  console.log(`device resident memory: ${(rssKiB(device.pid) / 1024).toFixed(1)} MiB`);
+} finally {
+  await browser.close();
+  await device.stop();
+  rmSync(profile, { recursive: true, force: true });
+}
