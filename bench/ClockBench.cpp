@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchRoot.h"
 #include "clock/CivilTime.h"
 #include "clock/Clock.h"
 #include "clock/ManualClock.h"
@@ -16,28 +17,8 @@
 
 namespace {
 
-// A temporary device root for the whole run, so measuring never touches the
-// user's device, with the owner in a zone that has daylight time.
-class BenchRoot {
- public:
-  BenchRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voltora-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    std::ofstream(path_ / "device.ini") << "[owner]\ntimezone=Europe/Berlin\nlocale=en_US\n";
-    platform::DeviceRoot::Use(path_);
-  }
-  ~BenchRoot() {
-    platform::DeviceRoot::Forget();
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-const BenchRoot root;
+// The owner is in a zone that has daylight time.
+const BenchRoot root("[owner]\ntimezone=Europe/Berlin\nlocale=en_US\n");
 
 void BM_GetTickCount(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetTickCount());

@@ -2,41 +2,17 @@
 // information pages poll power, memory, storage and network every few
 // seconds, each reading straight from the host's files.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <algorithm>
 #include <vector>
 
+#include "BenchRoot.h"
 #include "platform/Files.h"
 #include "platform/IpHelper.h"
 #include "platform/Memory.h"
 #include "platform/Power.h"
-#include "root/DeviceRoot.h"
 
 namespace {
-
-// A temporary device root for the whole run, so measuring never touches
-// the user's device.
-class BenchRoot {
- public:
-  explicit BenchRoot(const char* config) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voltora-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    std::ofstream(path_ / "device.ini") << config;
-    platform::DeviceRoot::Use(path_);
-  }
-  ~BenchRoot() {
-    platform::DeviceRoot::Forget();
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 void ReadPower() {
   SYSTEM_POWER_STATUS_EX2 power{};

@@ -113,27 +113,27 @@ Result<BatteryScript::Step> BatteryScript::ParseStep(std::string_view text) {
   return step;
 }
 
-Result<void> BatteryScript::Add(Step step) {
-  if (!steps_.empty() && step.tick <= steps_.back().tick) {
-    return MakeError(ERROR_INVALID_DATA, "its time is not after the step before");
+Result<void> BatteryScript::Add(std::string_view text, const std::string& where) {
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return {};  // "a; b;" ends with an empty step
+  auto step = ParseStep(trimmed);
+  std::string reason;
+  if (!step) {
+    reason = step.error().message;
+  } else if (!steps_.empty() && step->tick <= steps_.back().tick) {
+    reason = "its time is not after the step before";
+  } else {
+    steps_.push_back(*step);
+    return {};
   }
-  steps_.push_back(step);
-  return {};
+  return MakeError(ERROR_INVALID_DATA, where + " (\"" + std::string(trimmed.substr(0, 60)) + "\"): " + reason);
 }
 
 Result<BatteryScript> BatteryScript::ParseSteps(std::string_view text) {
   BatteryScript script;
   int number = 0;
   for (std::string_view part : Split(text, ';')) {
-    ++number;
-    const std::string_view trimmed = TrimBlanks(part);
-    if (trimmed.empty()) continue;  // "a; b;" ends with an empty step
-    auto step = ParseStep(trimmed);
-    Result<void> added = step ? script.Add(*step) : Result<void>(step.error());
-    if (!added) {
-      return MakeError(ERROR_INVALID_DATA, "step " + std::to_string(number) + " (\"" +
-                                               std::string(trimmed.substr(0, 60)) + "\"): " + added.error().message);
-    }
+    if (auto added = script.Add(part, "step " + std::to_string(++number)); !added) return added.error();
   }
   if (script.steps_.empty()) return MakeError(ERROR_INVALID_DATA, "the script has no steps");
   return script;
@@ -143,18 +143,9 @@ Result<BatteryScript> BatteryScript::ParseFile(std::string_view text) {
   BatteryScript script;
   int number = 0;
   for (std::string_view line : Split(text, '\n')) {
-    ++number;
-    line = TrimBlanks(line.substr(0, line.find('#')));
-    if (line.empty()) continue;
-    for (std::string_view part : Split(line, ';')) {
-      const std::string_view trimmed = TrimBlanks(part);
-      if (trimmed.empty()) continue;
-      auto step = ParseStep(trimmed);
-      Result<void> added = step ? script.Add(*step) : Result<void>(step.error());
-      if (!added) {
-        return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + " (\"" +
-                                                 std::string(trimmed.substr(0, 60)) + "\"): " + added.error().message);
-      }
+    const std::string where = "line " + std::to_string(++number);
+    for (std::string_view part : Split(line.substr(0, line.find('#')), ';')) {
+      if (auto added = script.Add(part, where); !added) return added.error();
     }
   }
   if (script.steps_.empty()) return MakeError(ERROR_INVALID_DATA, "the script has no steps");

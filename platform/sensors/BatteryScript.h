@@ -56,7 +56,9 @@ class BatteryScript {
  private:
   // Parses one step; the error's message is the reason alone.
   static Result<Step> ParseStep(std::string_view text);
-  Result<void> Add(Step step);
+  // Parses one step of text (blank text adds nothing) and appends it; a
+  // problem names where it is ("step 2", "line 3").
+  Result<void> Add(std::string_view text, const std::string& where);
 
   std::vector<Step> steps_;
 };

@@ -90,7 +90,7 @@ TEST(PlaySoundTest, MissingOrBrokenSoundsFallBackToTheDefaultUnlessForbidden) {
   SetLastError(0);
   EXPECT_FALSE(PlaySound(u"\\My Documents\\broken.wav", nullptr, SND_FILENAME | SND_NODEFAULT));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
-  EXPECT_FALSE(PlaySound(u"NoSuchAlias", nullptr, SND_ALIAS | SND_NODEFAULT));
+  EXPECT_FALSE(PlaySound(u"NoSuch\tAlias\n", nullptr, SND_ALIAS | SND_NODEFAULT));
   EXPECT_FALSE(PlaySound(u"x", nullptr, SND_MEMORY));
   const auto log = ReadLog(root);
   ASSERT_EQ(log.size(), 4u);
@@ -98,7 +98,8 @@ TEST(PlaySoundTest, MissingOrBrokenSoundsFallBackToTheDefaultUnlessForbidden) {
   EXPECT_EQ(log[0].result.rfind("default (", 0), 0u) << log[0].result;
   EXPECT_NE(log[0].result.find("silent: no host player"), std::string::npos);
   EXPECT_NE(log[1].result.find("failed: not a playable WAV file"), std::string::npos) << log[1].result;
-  EXPECT_EQ(log[2].result, "failed: no sound alias NoSuchAlias");
+  EXPECT_EQ(log[2].sound, "NoSuch Alias ") << "a name cannot break the log's lines";
+  EXPECT_EQ(log[2].result, "failed: no sound alias NoSuch Alias ");
   EXPECT_NE(log[3].result.find("not supported"), std::string::npos);
 }
 
