@@ -120,6 +120,8 @@ void PaintMark(HWND window, HDC dc, const ButtonState& state, DWORD style, const
   }
 }
 
+// The controls a group box encloses sit in front of it, so filling the
+// whole box never paints over them.
 void PaintGroup(HWND window, HDC dc, const RECT& client) {
   HBRUSH background = ControlBrush(window, dc, WM_CTLCOLORBTN);
   FillRect(dc, &client, background);

@@ -75,7 +75,7 @@ RECT PlaceWindow(const DialogTemplate& dialogTemplate, HWND parent, SIZE baseUni
     const LONG y = std::max<LONG>(top, top + (screenHeight - top - height) / 2);
     return RECT{x, y, x + width, y + height};
   }
-  POINT origin{pixels.left + frame.left, pixels.top + frame.top};
+  POINT origin{pixels.left, pixels.top};
   if (!child && parent != nullptr && (dialogTemplate.style & DS_ABSALIGN) == 0) {
     POINT clientOrigin{0, 0};
     ClientToScreen(parent, &clientOrigin);
