@@ -71,6 +71,7 @@ BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfo(HINSTANCE, LPCWSTR className, LPWNDCLASS windowClass) {
+  platform::EnsureBuiltinClasses();
   auto lock = Engine().Acquire();
   auto found = Engine().Classes().Find(className);
   if (!found || windowClass == nullptr) {
@@ -339,6 +340,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
   std::optional<std::u16string> name;
   if (className != nullptr) {
     if (IS_INTRESOURCE(className)) {
+      platform::EnsureBuiltinClasses();
       // An atom names a class of this process.
       auto lock = Engine().Acquire();
       auto found = Engine().Classes().Find(className);

@@ -1,5 +1,8 @@
 #include "window/WindowClass.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/WideText.h"
 #include "window/ProcedureTable.h"
 
@@ -71,6 +74,20 @@ std::shared_ptr<WindowClass> ClassTable::Find(LPCWSTR nameOrAtom) const {
   }
   auto it = byName_.find(FoldCase(WideView(nameOrAtom)));
   return it == byName_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+std::atomic<BuiltinClassRegistrar> builtinRegistrar{nullptr};
+std::once_flag builtinsRegistered;
+
+}  // namespace
+
+void SetBuiltinClassRegistrar(BuiltinClassRegistrar registrar) { builtinRegistrar.store(registrar); }
+
+void EnsureBuiltinClasses() {
+  const BuiltinClassRegistrar registrar = builtinRegistrar.load();
+  if (registrar != nullptr) std::call_once(builtinsRegistered, registrar);
 }
 
 }  // namespace platform

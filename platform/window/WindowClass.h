@@ -50,4 +50,14 @@ class ClassTable {
   ATOM nextAtom_ = 0xC000;
 };
 
+// The platform's own classes (the controls' "BUTTON", "EDIT", "STATIC"...)
+// are registered by a layer above this one. That layer installs its
+// registrar while the library loads; the window calls run it once, without
+// the engine lock, before they first look a class up, so the classes exist
+// on first use in every process and nothing runs at load time but storing a
+// pointer. Thread-safe.
+using BuiltinClassRegistrar = void (*)();
+void SetBuiltinClassRegistrar(BuiltinClassRegistrar registrar);
+void EnsureBuiltinClasses();
+
 }  // namespace platform

@@ -28,6 +28,7 @@ RECT WindowLifecycle::DefaultRect(const ScreenInfo& screen) {
 }
 
 HWND WindowLifecycle::Create(const CreateRequest& request) {
+  EnsureBuiltinClasses();
   const bool child = (request.style & WS_CHILD) != 0;
   const WindowId parentId = ToId(request.parent);
   const bool hasParent = request.parent != nullptr && parentId != kDesktopWindow;

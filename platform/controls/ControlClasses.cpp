@@ -1,0 +1,30 @@
+#include "controls/ControlClasses.h"
+
+#include "window/WindowClass.h"
+
+namespace platform::controls {
+namespace {
+
+using Registration = void (*)();
+
+// Every built-in control; a new control adds its line here.
+constexpr Registration kControls[] = {
+    RegisterStaticClass,
+    RegisterButtonClass,
+    RegisterEditClass,
+};
+
+// Stores the registrar while the library loads. Nothing else runs here: the
+// window manager may not exist yet and must not be started by loading.
+const bool kInstalled = [] {
+  SetBuiltinClassRegistrar(RegisterControlClasses);
+  return true;
+}();
+
+}  // namespace
+
+void RegisterControlClasses() {
+  for (Registration registration : kControls) registration();
+}
+
+}  // namespace platform::controls

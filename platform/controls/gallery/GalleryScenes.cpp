@@ -1,0 +1,75 @@
+#include "GalleryScenes.h"
+
+#include "platform/Dialogs.h"
+
+namespace platform::gallery {
+namespace {
+
+BOOL QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+void Pump(HWND dialog) {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (dialog == nullptr || !IsDialogMessage(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
+// Static text, buttons, check boxes, radio buttons, a group box and edit
+// boxes: normal, focused, pressed or checked, and disabled.
+void BasicControls(const Capture& capture) {
+  HWND dialog = CreateDialog(nullptr, MAKEINTRESOURCE(1), nullptr, QuietDialogProc);
+  if (dialog == nullptr) return;
+  CheckDlgButton(dialog, 30, BST_CHECKED);
+  CheckRadioButton(dialog, 41, 42, 42);
+  SendDlgItemMessage(dialog, 22, BM_SETSTATE, TRUE, 0);
+  HWND edit = GetDlgItem(dialog, 50);
+  SetFocus(edit);
+  SendMessage(edit, EM_SETSEL, 0, 7);
+  Pump(dialog);
+  UpdateWindow(dialog);
+  capture();
+  DestroyWindow(dialog);
+  Pump(nullptr);
+}
+
+constexpr UINT kShown = WM_APP + 1;
+
+LRESULT CaptureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kShown) return DefWindowProc(window, message, wParam, lParam);
+  HWND box = GetForegroundWindow();
+  UpdateWindow(box);
+  (*reinterpret_cast<const Capture*>(lParam))();
+  PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return 0;
+}
+
+// A question with an icon, wrapped text and two buttons.
+void QuestionBox(const Capture& capture) {
+  static const bool registered = [] {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = CaptureProc;
+    windowClass.lpszClassName = u"VoltoraGalleryCapture";
+    return RegisterClass(&windowClass) != 0;
+  }();
+  if (!registered) return;
+  HWND helper = CreateWindowEx(0, u"VoltoraGalleryCapture", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  PostMessage(helper, kShown, 0, reinterpret_cast<LPARAM>(&capture));
+  MessageBox(nullptr, u"The battery is low. Turn the backlight down to make it last longer?", u"Battery",
+             MB_OKCANCEL | MB_ICONQUESTION);
+  DestroyWindow(helper);
+  Pump(nullptr);
+}
+
+constexpr GalleryScene kScenes[] = {
+    {"basic-controls", BasicControls},
+    {"message-box", QuestionBox},
+};
+
+}  // namespace
+
+std::span<const GalleryScene> Scenes() { return kScenes; }
+
+}  // namespace platform::gallery
