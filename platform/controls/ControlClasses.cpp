@@ -1,6 +1,6 @@
 #include "controls/ControlClasses.h"
 
-#include "window/WindowClass.h"
+#include "window/BuiltinClasses.h"
 
 namespace platform::controls {
 namespace {
@@ -17,7 +17,7 @@ constexpr Registration kControls[] = {
 // Stores the registrar while the library loads. Nothing else runs here: the
 // window manager may not exist yet and must not be started by loading.
 const bool kInstalled = [] {
-  SetBuiltinClassRegistrar(RegisterControlClasses);
+  AddBuiltinClassRegistrar(RegisterControlClasses);
   return true;
 }();
 

@@ -9,6 +9,9 @@ namespace {
 struct Registrars {
   std::mutex lock;
   std::vector<ClassRegistrar> pending;
+  // Held while registrars run, so a second thread waits for the classes
+  // instead of finding the list empty and the classes not there yet.
+  std::mutex running;
 };
 
 Registrars& Table() {
@@ -24,6 +27,7 @@ void AddBuiltinClassRegistrar(ClassRegistrar registrar) {
 }
 
 bool RunBuiltinClassRegistrars() {
+  std::lock_guard running(Table().running);
   std::vector<ClassRegistrar> run;
   {
     std::lock_guard guard(Table().lock);

@@ -1,9 +1,7 @@
 #include "window/WindowClass.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "platform/WideText.h"
+#include "window/BuiltinClasses.h"
 #include "window/ProcedureTable.h"
 
 namespace platform {
@@ -76,18 +74,6 @@ std::shared_ptr<WindowClass> ClassTable::Find(LPCWSTR nameOrAtom) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
-namespace {
-
-std::atomic<BuiltinClassRegistrar> builtinRegistrar{nullptr};
-std::once_flag builtinsRegistered;
-
-}  // namespace
-
-void SetBuiltinClassRegistrar(BuiltinClassRegistrar registrar) { builtinRegistrar.store(registrar); }
-
-void EnsureBuiltinClasses() {
-  const BuiltinClassRegistrar registrar = builtinRegistrar.load();
-  if (registrar != nullptr) std::call_once(builtinsRegistered, registrar);
-}
+void EnsureBuiltinClasses() { RunBuiltinClassRegistrars(); }
 
 }  // namespace platform

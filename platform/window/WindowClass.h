@@ -51,13 +51,10 @@ class ClassTable {
 };
 
 // The platform's own classes (the controls' "BUTTON", "EDIT", "STATIC"...)
-// are registered by a layer above this one. That layer installs its
-// registrar while the library loads; the window calls run it once, without
-// the engine lock, before they first look a class up, so the classes exist
-// on first use in every process and nothing runs at load time but storing a
-// pointer. Thread-safe.
-using BuiltinClassRegistrar = void (*)();
-void SetBuiltinClassRegistrar(BuiltinClassRegistrar registrar);
+// are registered by the layers above this one through the registrars of
+// window/BuiltinClasses.h; the window calls run them, without the engine
+// lock, before they first look a class up, so the classes exist on first
+// use in every process. Thread-safe.
 void EnsureBuiltinClasses();
 
 }  // namespace platform

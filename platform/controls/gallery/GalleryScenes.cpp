@@ -1,6 +1,8 @@
 #include "GalleryScenes.h"
 
+#include "ComplexScenes.h"
 #include "platform/Dialogs.h"
+#include "platform/Gdi.h"
 
 namespace platform::gallery {
 namespace {
@@ -63,9 +65,53 @@ void QuestionBox(const Capture& capture) {
   Pump(nullptr);
 }
 
+// A white page below the title band, as a program's window would be, for
+// the common controls' scenes to build in.
+HWND Page() {
+  static const bool registered = [] {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = u"VoltoraGalleryPage";
+    return RegisterClass(&windowClass) != 0;
+  }();
+  if (!registered) return nullptr;
+  HDC screen = GetDC(nullptr);
+  const int band = 26 * GetDeviceCaps(screen, LOGPIXELSX) / 96;
+  ReleaseDC(nullptr, screen);
+  return CreateWindowEx(0, u"VoltoraGalleryPage", u"", WS_POPUP | WS_VISIBLE, 0, band, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN) - band, nullptr, nullptr, nullptr, nullptr);
+}
+
+template <HWND (*Build)(HWND)>
+void Built(const Capture& capture) {
+  HWND page = Page();
+  if (page == nullptr) return;
+  Build(page);
+  Pump(nullptr);
+  capture();
+  DestroyWindow(page);
+  Pump(nullptr);
+}
+
+// A pop-up menu with owner-drawn items, captured while it is open.
+void PopupMenu(const Capture& capture) {
+  HWND page = Page();
+  if (page == nullptr) return;
+  BuildPopupMenuScene(page, capture);
+  DestroyWindow(page);
+  Pump(nullptr);
+}
+
 constexpr GalleryScene kScenes[] = {
     {"basic-controls", BasicControls},
     {"message-box", QuestionBox},
+    {"combo", Built<BuildComboScene>},
+    {"combo-open", Built<BuildOpenComboScene>},
+    {"tabs", Built<BuildTabScene>},
+    {"listview", Built<BuildListViewScene>},
+    {"menubar", Built<BuildMenuBarScene>},
+    {"popup-menu", PopupMenu},
 };
 
 }  // namespace
