@@ -145,9 +145,6 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
           SendMessage(window, WM_CLOSE, 0, 0);
           return 0;
-        case IDM_ABOUT:
-          ShowAbout();
-          return 0;
       }
       break;
     case WM_HUB_SELECT:
@@ -215,4 +212,3 @@ void CHubApp::PaintPane(HWND window) const {
   EndPaint(window, &paint);
 }
 
-void CHubApp::ShowAbout() {}

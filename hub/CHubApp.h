@@ -55,7 +55,6 @@ class CHubApp {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PlaceFullScreen() const;
   void PaintPane(HWND pane) const;
-  void ShowAbout();
 
   HINSTANCE instance_ = nullptr;
   HACCEL accelerators_ = nullptr;
