@@ -27,8 +27,14 @@ HANDLE DecodeResourceImage(const ImageResourceRequest& request) {
 }
 
 // The hook is a constant-initialised atomic, so it is ready before any
-// dynamic initialiser of the library runs.
-[[maybe_unused]] const bool installed = (SetImageDecoder(&DecodeResourceImage), true);
+// dynamic initialiser of the library runs. A decoder some other part of the
+// library installed first is kept: this one only fills an empty hook.
+[[maybe_unused]] const bool installed = [] {
+  if (const ImageDecoder previous = SetImageDecoder(&DecodeResourceImage); previous != nullptr) {
+    SetImageDecoder(previous);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace platform
