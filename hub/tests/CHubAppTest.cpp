@@ -216,6 +216,25 @@ TEST_F(HubApp, RotatingLaysThePaneOutAgainOnVimoTime) {
   EXPECT_TRUE(IsWindowVisible(pane.hwndPane));
 }
 
+TEST_F(HubApp, PaneTakesBackTheRoomOfAMenuBarTheShellLeftFor) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  // The shell shortened the window by a menu bar's height and moved it
+  // down: the pane's next paint moves it back below the title bar and
+  // makes it 26 pixels taller.
+  MoveWindow(app_->Window(), 0, 52, 240, 268, TRUE);
+  RECT client{};
+  GetClientRect(app_->Window(), &client);
+  ASSERT_EQ(client.bottom, 268);
+  InvalidateRect(app_->Pane().hwndPane, nullptr, FALSE);
+  Loop(*app_);
+  RECT frame{};
+  GetWindowRect(app_->Window(), &frame);
+  EXPECT_EQ(frame.top, 26);
+  EXPECT_EQ(frame.bottom - frame.top, 294);
+}
+
 TEST_F(HubApp, MissingPluginLeavesTheFeatureAreaWhite) {
   app_ = StartApp(u"-vl");
   Loop(*app_);
