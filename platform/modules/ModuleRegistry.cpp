@@ -7,6 +7,7 @@
 
 #include "files/ProgramPath.h"
 #include "modules/ModuleLocator.h"
+#include "modules/PlatformModule.h"
 #include "platform/WideText.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ ModuleRegistry& ModuleRegistry::Instance() {
 
 Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   std::lock_guard loader(loaderLock_);
-  auto file = LocateModule(name, ProgramDevicePath());
+  auto file = IsPlatformModuleName(name) ? LocatePlatformModule() : LocateModule(name, ProgramDevicePath());
   if (!file) return file.error();
   struct stat info {};
   if (::stat(file->host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -4,6 +4,7 @@
 
 #include "platform/WideText.h"
 #include "window/Activation.h"
+#include "window/BuiltinClasses.h"
 #include "window/MessageQueue.h"
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
@@ -48,6 +49,15 @@ HWND WindowLifecycle::Create(const CreateRequest& request) {
 
   Lock lock = manager_.Acquire();
   auto windowClass = manager_.Classes().Find(request.className);
+  if (!windowClass) {
+    lock.unlock();
+    if (RunBuiltinClassRegistrars()) {
+      lock.lock();
+      windowClass = manager_.Classes().Find(request.className);
+    } else {
+      lock.lock();
+    }
+  }
   if (!windowClass) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
