@@ -78,6 +78,11 @@ HWND CHubApp::Start(HINSTANCE instance, LPCWSTR commandLine) {
     windowOwner = nullptr;
     return nullptr;
   }
+  if (hwndMenuBar != nullptr) {
+    RECT frame{};
+    GetWindowRect(hwndHub, &frame);
+    MoveWindow(hwndHub, frame.left, frame.top, frame.right, frame.bottom - 26, TRUE);
+  }
   return hwndHub;
 }
 
@@ -99,6 +104,11 @@ void CHubApp::Dispatch(MSG* msg) {
   DispatchMessage(msg);
 }
 
+void CHubApp::SetShellState(HWND window) const {
+  SHFullScreen(window, SHFS_SHOWTASKBAR | SHFS_HIDESIPBUTTON | SHFS_SHOWSTARTICON);
+  if (hwndMenuBar != nullptr) ShowWindow(hwndMenuBar, SW_HIDE);
+}
+
 void CHubApp::PlaceFullScreen() const {
   MoveWindow(hwndHub, 0, DpiScale(26), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
 }
@@ -112,19 +122,41 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_CREATE: {
       hwndHub = window;
+      SHMENUBARINFO menuBar{};
+      menuBar.cbSize = sizeof(menuBar);
+      menuBar.hwndParent = window;
+      menuBar.dwFlags = SHCMBF_HIDDEN | SHCMBF_HIDESIPBUTTON;
+      menuBar.nToolBarId = IDR_MENUBAR;
+      menuBar.hInstRes = instance_;
+      hwndMenuBar = SHCreateMenuBar(&menuBar) ? menuBar.hwndMB : nullptr;
+      if (hwndMenuBar != nullptr) ShowWindow(hwndMenuBar, SW_HIDE);
+      activation = SHACTIVATEINFO{};
+      activation.cbSize = sizeof(activation);
       SetForegroundWindow(window);
+      SetShellState(window);
       const int start = requestedTab == kNoTabRequest ? static_cast<int>(kTabTime) : requestedTab;
       pane->Layout(window, start, instance_, &CHubApp::CreatePane);
       screenWidth = GetSystemMetrics(SM_CXSCREEN);
       return 0;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        SHHandleWMActivate(window, wParam, lParam, &activation, FALSE);
+        return DefWindowProc(window, message, wParam, lParam);
+      } else {
+        const LRESULT result = DefWindowProc(window, message, wParam, lParam);
+        SHHandleWMActivate(window, wParam, lParam, &activation, FALSE);
+        return result;
+      }
     case WM_SETTINGCHANGE: {
+      SHHandleWMSettingChange(window, wParam, lParam, &activation);
       const int width = GetSystemMetrics(SM_CXSCREEN);
       if (width != screenWidth) {
         // The window fills the screen below the title bar in the new
         // orientation, so the re-laid pane lands inside it.
         PlaceFullScreen();
         SetForegroundWindow(window);
+        SetShellState(window);
         pane->Layout(window, kTabTime, instance_, &CHubApp::CreatePane);
         screenWidth = width;
       }
@@ -132,6 +164,8 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      SHSipPreference(window, SIP_DOWN);
+      if (hwndMenuBar != nullptr) ShowWindow(hwndMenuBar, SW_HIDE);
       PlaceFullScreen();
       return 0;
     case WM_KEYDOWN:
@@ -151,6 +185,8 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (wParam != kNoTabRequest && pane->hwndPane != nullptr) pane->ActivateTab(static_cast<int>(wParam));
       return 0;
     case WM_DESTROY:
+      if (hwndMenuBar != nullptr && IsWindow(hwndMenuBar)) DestroyWindow(hwndMenuBar);
+      hwndMenuBar = nullptr;
       PostQuitMessage(0);
       return 0;
   }

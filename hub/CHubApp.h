@@ -8,6 +8,7 @@
 // it through that ownership. Only the UI thread uses it.
 
 #include <platform/Accelerators.h>
+#include <platform/ShellHelpers.h>
 #include <platform/Types.h>
 #include <platform/WindowTypes.h>
 
@@ -45,6 +46,9 @@ class CHubApp {
   CHubPane& Pane() { return *pane; }
 
   HWND hwndHub = nullptr;
+  // The shell menu bar, created hidden and kept hidden: the hub has no
+  // visible menu, but the shell sizes windows that have one.
+  HWND hwndMenuBar = nullptr;
   int requestedTab = kNoTabRequest;
   int screenWidth = 0;
 
@@ -54,9 +58,13 @@ class CHubApp {
   static HWND CreatePane(HWND hub, CHubPane* pane);
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PlaceFullScreen() const;
+  // Task bar and Start icon shown, input-panel button hidden, menu bar
+  // hidden.
+  void SetShellState(HWND window) const;
   void PaintPane(HWND pane) const;
 
   HINSTANCE instance_ = nullptr;
   HACCEL accelerators_ = nullptr;
+  SHACTIVATEINFO activation{};
   std::unique_ptr<CHubPane> pane;
 };

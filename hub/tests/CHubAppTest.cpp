@@ -4,6 +4,7 @@
 #include "CHubApp.h"
 
 #include <gtest/gtest.h>
+#include <platform/ShellHelpers.h>
 #include <platform/VirtualKeys.h>
 #include <platform/Window.h>
 
@@ -233,6 +234,27 @@ TEST_F(HubApp, PaneTakesBackTheRoomOfAMenuBarTheShellLeftFor) {
   GetWindowRect(app_->Window(), &frame);
   EXPECT_EQ(frame.top, 26);
   EXPECT_EQ(frame.bottom - frame.top, 294);
+}
+
+TEST_F(HubApp, AsksTheShellForTheTaskBarWithoutTheInputPanelButtonAndKeepsItsMenuBarHidden) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  const platform::ShellWindowState state = platform::ShellWindowStateOf(app_->Window());
+  EXPECT_FALSE(state.taskBarHidden);
+  EXPECT_TRUE(state.sipButtonHidden);
+  EXPECT_FALSE(state.startIconHidden);
+  ASSERT_NE(app_->hwndMenuBar, nullptr);
+  EXPECT_FALSE(IsWindowVisible(app_->hwndMenuBar));
+  // Focus changes keep it hidden and the window full screen below the
+  // title bar.
+  SetFocus(app_->Pane().hwndPane);
+  Loop(*app_);
+  EXPECT_FALSE(IsWindowVisible(app_->hwndMenuBar));
+  RECT frame{};
+  GetWindowRect(app_->Window(), &frame);
+  EXPECT_EQ(frame.top, 26);
+  EXPECT_EQ(frame.right, 240);
 }
 
 TEST_F(HubApp, MissingPluginLeavesTheFeatureAreaWhite) {
