@@ -80,4 +80,30 @@ bool WithinTolerance(const GoldenDifference& difference) {
          difference.textMismatches * 1000 <= difference.textPixels * kTextOutlierPerMille;
 }
 
+std::string CheckGolden(const GoldenPlace& place, const RgbImage& rendered, const std::vector<RECT>& textBoxes) {
+  const char* update = std::getenv("VOLTORA_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    if (!WritePng(place.golden, rendered) || !WritePng(place.docsCopy, rendered)) {
+      return "could not write " + place.golden.string() + " and " + place.docsCopy.string();
+    }
+    RgbImage written;
+    if (!ReadPng(place.golden, &written) || written.pixels != rendered.pixels) {
+      return place.golden.string() + " does not read back as written";
+    }
+    return {};
+  }
+  RgbImage expected;
+  if (!ReadPng(place.golden, &expected)) {
+    return place.golden.string() + " is missing; run with VOLTORA_UPDATE_GOLDENS=1 to write it";
+  }
+  const GoldenDifference difference = Compare(expected, rendered, textBoxes);
+  if (WithinTolerance(difference)) return {};
+  WritePng(place.actual, rendered);
+  return "the rendering differs from " + place.golden.string() + " (written to " + place.actual.string() +
+         "): " + (difference.sizeMatches ? "" : "the sizes differ; ") + std::to_string(difference.exactMismatches) +
+         " pixels outside text differ, " + std::to_string(difference.textMismatches) + " of " +
+         std::to_string(difference.textPixels) + " text pixels beyond tolerance; first at " +
+         difference.firstMismatch;
+}
+
 }  // namespace toolkit_test

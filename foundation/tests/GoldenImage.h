@@ -45,4 +45,17 @@ inline constexpr int kTextOutlierPerMille = 10;
 GoldenDifference Compare(const RgbImage& golden, const RgbImage& rendered, const std::vector<RECT>& textBoxes);
 bool WithinTolerance(const GoldenDifference& difference);
 
+// Where a golden picture lives, where its copy for people to look at goes,
+// and where a rendering that does not match it is written.
+struct GoldenPlace {
+  std::filesystem::path golden;
+  std::filesystem::path docsCopy;
+  std::filesystem::path actual;
+};
+
+// With VOLTORA_UPDATE_GOLDENS=1, writes rendered as the golden and its
+// copy; otherwise compares rendered with the golden and, on a mismatch,
+// writes it to place.actual. Returns what went wrong, empty when nothing.
+std::string CheckGolden(const GoldenPlace& place, const RgbImage& rendered, const std::vector<RECT>& textBoxes);
+
 }  // namespace toolkit_test

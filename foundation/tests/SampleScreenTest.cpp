@@ -67,37 +67,14 @@ class SampleScreen : public ::testing::TestWithParam<SampleCase> {
   std::vector<RECT> textBoxes_;
 };
 
-bool UpdateRequested() {
-  const char* update = std::getenv("VOLTORA_UPDATE_GOLDENS");
-  return update != nullptr && std::string(update) == "1";
-}
-
 TEST_P(SampleScreen, MatchesItsGoldenPicture) {
   const std::string file = std::string("toolkit-sample-") + GetParam().name + ".png";
-  const std::filesystem::path golden = std::filesystem::path(FOUNDATION_TEST_SOURCES) / "golden" / file;
-  const RgbImage rendered = Rendered();
-  if (UpdateRequested()) {
-    ASSERT_TRUE(toolkit_test::WritePng(golden, rendered)) << golden;
-    ASSERT_TRUE(toolkit_test::WritePng(std::filesystem::path(VOLTORA_DOCS_IMAGES) / file, rendered));
-    RgbImage written;
-    ASSERT_TRUE(toolkit_test::ReadPng(golden, &written));
-    EXPECT_EQ(written.pixels, rendered.pixels);
-    return;
-  }
-  RgbImage expected;
-  ASSERT_TRUE(toolkit_test::ReadPng(golden, &expected))
-      << golden << " is missing; run with VOLTORA_UPDATE_GOLDENS=1 to write it";
-  const toolkit_test::GoldenDifference difference = toolkit_test::Compare(expected, rendered, textBoxes_);
-  if (!toolkit_test::WithinTolerance(difference)) {
-    const char* build = std::getenv("VOLTORA_BUILD_DIR");
-    const std::filesystem::path actual =
-        std::filesystem::path(build != nullptr ? build : ".") / "foundation" / "golden-actual" / file;
-    toolkit_test::WritePng(actual, rendered);
-    ADD_FAILURE() << "the rendering differs from " << golden << " (written to " << actual
-                  << "): " << (difference.sizeMatches ? "" : "the sizes differ; ") << difference.exactMismatches
-                  << " pixels outside text differ, " << difference.textMismatches << " of " << difference.textPixels
-                  << " text pixels beyond tolerance; first at " << difference.firstMismatch;
-  }
+  const char* build = std::getenv("VOLTORA_BUILD_DIR");
+  const toolkit_test::GoldenPlace place{
+      std::filesystem::path(FOUNDATION_TEST_SOURCES) / "golden" / file,
+      std::filesystem::path(VOLTORA_DOCS_IMAGES) / file,
+      std::filesystem::path(build != nullptr ? build : ".") / "foundation" / "golden-actual" / file};
+  EXPECT_EQ(toolkit_test::CheckGolden(place, Rendered(), textBoxes_), "");
 }
 
 TEST_P(SampleScreen, ShowsNoKeyColour) {

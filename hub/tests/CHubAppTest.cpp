@@ -1,0 +1,268 @@
+// The hub as a program on the standalone screen: its start-up and single
+// instance rule, the pane's taps and keys, its accelerators, rotation, and
+// the Help and Settings tabs.
+#include "CHubApp.h"
+
+#include <gtest/gtest.h>
+#include <platform/ShellHelpers.h>
+#include <platform/VirtualKeys.h>
+#include <platform/Window.h>
+
+#include <string>
+#include <vector>
+
+#include "HubTestApp.h"
+#include "PluginRecorder.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using hub_test::InstallPlugin;
+using hub_test::TakeLaunches;
+using hub_test::TakePluginCalls;
+
+class HubApp : public hub_test::HubAppTest {
+ protected:
+  void InstallAll() {
+    for (const char* name : {"Tapstrip.dll", "Gaugelet.dll", "VimoLight.dll", "VimoTime.dll"}) {
+      InstallPlugin("RecordingPlugin.dll", name);
+    }
+  }
+};
+
+TEST_F(HubApp, StartsOnVimoTimeWhenNoTabIsRequested) {
+  InstallAll();
+  app_ = StartApp(u"");
+  ASSERT_NE(app_->Window(), nullptr);
+  Loop(*app_);
+  EXPECT_EQ(app_->Pane().activeTab, kTabTime);
+  EXPECT_EQ(TakePluginCalls(), (Calls{"VimoTime.dll attach 0", "VimoTime.dll VmoInit 0", "VimoTime.dll VmoCreate 5"}));
+  EXPECT_TRUE(IsWindowVisible(app_->Pane().Plugins().Window(kFeatureTime)));
+  EXPECT_TRUE(IsWindowVisible(app_->Pane().hwndPane));
+}
+
+struct SwitchCase {
+  const char* name;
+  const char16_t* line;
+  int tab;
+};
+
+class HubAppSwitch : public HubApp, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(HubAppSwitch, OpensTheRequestedTab) {
+  InstallAll();
+  app_ = StartApp(GetParam().line);
+  Loop(*app_);
+  EXPECT_EQ(app_->Pane().activeTab, GetParam().tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, HubAppSwitch,
+                         ::testing::Values(SwitchCase{"Alert", u"-val", kTabAlert},
+                                           SwitchCase{"Light", u"-vl", kTabLight},
+                                           SwitchCase{"StoreInCapitals", u"-VS", kTabTime},
+                                           SwitchCase{"Nothing", u"", kTabTime}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HubApp, SecondStartHandsItsTabToTheRunningHubAndEnds) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  const HWND other = platform::testing::CreateRecorded(0, WS_VISIBLE, 0, 26, 240, 294);
+  Loop(*app_);
+  ASSERT_EQ(GetForegroundWindow(), other);
+
+  auto second = StartApp(u"-val");
+  EXPECT_EQ(second->Window(), nullptr);
+  Loop(*app_);
+  EXPECT_EQ(GetForegroundWindow(), app_->Window());
+  EXPECT_EQ(app_->Pane().activeTab, kTabAlert);
+  second.reset();
+  // The second start made no window of its own and loaded nothing.
+  EXPECT_EQ(FindWindow(u"VIMO", u"Voltora"), app_->Window());
+}
+
+TEST_F(HubApp, SecondStartWithoutASwitchOnlyBringsTheHubToTheFront) {
+  InstallAll();
+  app_ = StartApp(u"-vc");
+  Loop(*app_);
+  platform::testing::CreateRecorded(0, WS_VISIBLE, 0, 26, 240, 294);
+  Loop(*app_);
+  TakePluginCalls();
+
+  for (const char16_t* line : {u"", u"-VS"}) {
+    auto second = StartApp(line);
+    EXPECT_EQ(second->Window(), nullptr);
+    Loop(*app_);
+    EXPECT_EQ(GetForegroundWindow(), app_->Window());
+    EXPECT_EQ(app_->Pane().activeTab, kTabClean);
+  }
+  EXPECT_TRUE(TakePluginCalls().empty());
+}
+
+TEST_F(HubApp, HubSelectIgnoresNoRequestAndOutOfRangeTabs) {
+  InstallAll();
+  app_ = StartApp(u"-vs");
+  Loop(*app_);
+  for (WPARAM tab : {WPARAM{8}, WPARAM{9}, WPARAM{255}}) {
+    PostMessage(app_->Window(), WM_HUB_SELECT, tab, 0);
+    Loop(*app_);
+    EXPECT_EQ(app_->Pane().activeTab, kTabStore);
+  }
+  PostMessage(app_->Window(), WM_HUB_SELECT, kTabAdjust, 0);
+  Loop(*app_);
+  EXPECT_EQ(app_->Pane().activeTab, kTabAdjust);
+}
+
+TEST_F(HubApp, PortraitTapsScrollByColumnsAndOpenTheTabHit) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  CHubPane& pane = app_->Pane();
+  TapPane(*app_, 230, 20);
+  EXPECT_EQ(pane.firstVisible, 2);
+  // The first column now holds Vimo Clean and Vimo Alert.
+  TapPane(*app_, 40, 60);
+  EXPECT_EQ(pane.activeTab, kTabAlert);
+  TapPane(*app_, 5, 20);
+  EXPECT_EQ(pane.firstVisible, 0);
+  TapPane(*app_, 40, 20);
+  EXPECT_EQ(pane.activeTab, kTabStore);
+}
+
+TEST_F(HubApp, OneKeyPressMovesTheSelectionOnce) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  CHubPane& pane = app_->Pane();
+  ASSERT_EQ(pane.selected, 1);
+  Screen().PressKey(VK_RIGHT);
+  Loop(*app_);
+  EXPECT_EQ(pane.selected, 2);
+  // The pane itself, when it has the focus, counts a press once too.
+  SetFocus(pane.hwndPane);
+  Loop(*app_);
+  Screen().PressKey(VK_RIGHT);
+  Loop(*app_);
+  EXPECT_EQ(pane.selected, 3);
+}
+
+TEST_F(HubApp, RightFromTheLastVisibleTabScrollsAColumnAndEnterOpensIt) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  CHubPane& pane = app_->Pane();
+  pane.selected = 5;
+  Screen().PressKey(VK_RIGHT);
+  Loop(*app_);
+  EXPECT_EQ(pane.selected, 6);
+  EXPECT_EQ(pane.firstVisible, 2);
+  Screen().PressKey(VK_RETURN);
+  Loop(*app_);
+  EXPECT_EQ(TakeLaunches(), (std::vector<std::string>{"peghelp file:gghelp.htp#Main_Contents"}));
+}
+
+TEST_F(HubApp, HelpAndSettingsStartTheirProgramsAndLeaveTheHighlight) {
+  InstallAll();
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  CHubPane& pane = app_->Pane();
+  TapPane(*app_, 230, 20);
+  ASSERT_EQ(pane.firstVisible, 2);
+  TapPane(*app_, 180, 20);
+  TapPane(*app_, 180, 60);
+  EXPECT_EQ(TakeLaunches(), (std::vector<std::string>{"peghelp file:gghelp.htp#Main_Contents",
+                                                      "\\Windows\\ctlpnl.exe cplmain.cpl,13,1"}));
+  EXPECT_EQ(pane.activeTab, kTabLight);
+  EXPECT_TRUE(IsWindowVisible(pane.Plugins().Window(kFeatureLight)));
+}
+
+TEST_F(HubApp, CtrlQClosesTheHubWhereverTheFocusIs) {
+  InstallAll();
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  SetFocus(app_->Pane().Plugins().Window(kFeatureLight));
+  Loop(*app_);
+  TakePluginCalls();
+  Screen().KeyDown(VK_CONTROL);
+  Screen().KeyDown('Q');
+  EXPECT_TRUE(Loop(*app_));
+  EXPECT_FALSE(IsWindow(app_->Window()));
+  Screen().KeyUp('Q');
+  Screen().KeyUp(VK_CONTROL);
+  // The feature library is torn down when the app goes, not before.
+  EXPECT_TRUE(TakePluginCalls().empty());
+  app_.reset();
+  EXPECT_EQ(TakePluginCalls(), (Calls{"VimoLight.dll VmoDestroy 0", "VimoLight.dll detach 0"}));
+}
+
+TEST_F(HubApp, RotatingLaysThePaneOutAgainOnVimoTime) {
+  InstallAll();
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  Screen().Rotate();
+  Loop(*app_);
+  CHubPane& pane = app_->Pane();
+  EXPECT_EQ(pane.orientation, PaneOrientation::kLandscape);
+  EXPECT_EQ(pane.activeTab, kTabTime);
+  RECT paneRect{};
+  GetWindowRect(pane.hwndPane, &paneRect);
+  POINT origin{paneRect.left, paneRect.top};
+  ScreenToClient(app_->Window(), &origin);
+  EXPECT_EQ(origin.x, 240);
+  EXPECT_EQ(origin.y, 0);
+  // The column of tabs shows at the right of the landscape screen.
+  RECT hub{};
+  GetWindowRect(app_->Window(), &hub);
+  EXPECT_EQ(hub.right, 320);
+  EXPECT_TRUE(IsWindowVisible(pane.hwndPane));
+}
+
+TEST_F(HubApp, PaneTakesBackTheRoomOfAMenuBarTheShellLeftFor) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  // The shell shortened the window by a menu bar's height and moved it
+  // down: the pane's next paint moves it back below the title bar and
+  // makes it 26 pixels taller.
+  MoveWindow(app_->Window(), 0, 52, 240, 268, TRUE);
+  RECT client{};
+  GetClientRect(app_->Window(), &client);
+  ASSERT_EQ(client.bottom, 268);
+  InvalidateRect(app_->Pane().hwndPane, nullptr, FALSE);
+  Loop(*app_);
+  RECT frame{};
+  GetWindowRect(app_->Window(), &frame);
+  EXPECT_EQ(frame.top, 26);
+  EXPECT_EQ(frame.bottom - frame.top, 294);
+}
+
+TEST_F(HubApp, AsksTheShellForTheTaskBarWithoutTheInputPanelButtonAndKeepsItsMenuBarHidden) {
+  InstallAll();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  const platform::ShellWindowState state = platform::ShellWindowStateOf(app_->Window());
+  EXPECT_FALSE(state.taskBarHidden);
+  EXPECT_TRUE(state.sipButtonHidden);
+  EXPECT_FALSE(state.startIconHidden);
+  ASSERT_NE(app_->hwndMenuBar, nullptr);
+  EXPECT_FALSE(IsWindowVisible(app_->hwndMenuBar));
+  // Focus changes keep it hidden and the window full screen below the
+  // title bar.
+  SetFocus(app_->Pane().hwndPane);
+  Loop(*app_);
+  EXPECT_FALSE(IsWindowVisible(app_->hwndMenuBar));
+  RECT frame{};
+  GetWindowRect(app_->Window(), &frame);
+  EXPECT_EQ(frame.top, 26);
+  EXPECT_EQ(frame.right, 240);
+}
+
+TEST_F(HubApp, MissingPluginLeavesTheFeatureAreaWhite) {
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  EXPECT_EQ(app_->Pane().activeTab, kTabLight);
+  EXPECT_EQ(app_->Pane().Plugins().Window(kFeatureLight), nullptr);
+  EXPECT_EQ(Screen().Pixel(POINT{120, 26 + 100}), RGB(255, 255, 255));
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// VimoLight.dll's entry point and its plug-in exports (hub/PluginContract.h).
+// The feature kind is ignored: the library serves Vimo Light only.
+#include <platform/Modules.h>
+
+#include "CVimoLight.h"
+#include "hub/PluginContract.h"
+
+VOLTORA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) CVimoLight::Instance().Attach(instance);
+  if (reason == DLL_PROCESS_DETACH) CVimoLight::Instance().Detach();
+  return TRUE;
+}
+
+VOLTORA_EXPORT HWND VmoCreate(HWND hub, int) { return CVimoLight::Instance().Create(hub); }
+
+VOLTORA_EXPORT BOOL VmoInit() { return TRUE; }
+
+VOLTORA_EXPORT BOOL VmoShow(BOOL show) { return CVimoLight::Instance().Show(show); }
+
+VOLTORA_EXPORT BOOL VmoDestroy() { return CVimoLight::Instance().Destroy(); }
