@@ -1,5 +1,6 @@
 #include "shell/ProgramStarter.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 
@@ -29,8 +30,22 @@ Result<int> StartProgram(std::u16string_view commandLine) {
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   if (!arguments.empty()) argv.push_back(const_cast<char*>(arguments.c_str()));
   argv.push_back(nullptr);
+  // The program starts with no signal blocked and the default for SIGCHLD,
+  // whatever the shell inherited or set for itself.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t childSignal;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &childSignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (const int failed = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ); failed != 0) {
+  const int failed = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) {
     return MakeError(ERROR_ACCESS_DENIED, "cannot start " + path + ": " + std::strerror(failed));
   }
   return static_cast<int>(pid);

@@ -93,6 +93,16 @@ TEST(ShellOnDeviceTest, TheDeviceRunsTheShellAndKeepsItRunning) {
     const json* again = Find(windows, "ShellTitleBar");
     return again != nullptr && (*again)["pid"].get<int>() != firstShell && HasBar(windows);
   }));
+
+  // The device's stop ends the shell too.
+  const int secondShell = device.WindowOf("ShellTitleBar")["pid"].get<int>();
+  EXPECT_EQ(device.Stop(), 0);
+  bool ended = false;
+  for (int attempt = 0; attempt < 200 && !ended; ++attempt) {
+    ended = ::kill(secondShell, 0) != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace
