@@ -14,6 +14,7 @@
 #include "platform/Today.h"
 #include "root/DeviceRoot.h"
 #include "shell/RegistryValues.h"
+#include "shell/TodayItemList.h"
 
 namespace platform::shell {
 namespace {
@@ -103,6 +104,30 @@ TEST(ShellOnDeviceTest, TheDeviceRunsTheShellAndKeepsItRunning) {
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace platform::shell
+
+namespace platform::shell {
+namespace {
+
+// An item that ends the shell as it starts: the device starts the shell
+// again each time, and after two such ends the shell skips the item, marks
+// it crashed and runs without it.
+TEST(ShellOnDeviceTest, AnItemThatCrashesTheShellIsSkippedAfterTwoStarts) {
+  DeviceHarness device([](const std::filesystem::path& root) {
+    Prepare(root);
+    RegKey item = RegKey::Create(HKEY_LOCAL_MACHINE, std::u16string(TODAY_ITEMS_KEY) + u"\\Probe");
+    WriteDword(item.Get(), u"Crash", 1);
+  });
+  ASSERT_TRUE(device.Started());
+  ASSERT_TRUE(device.WaitFor(HasBar));
+  DeviceRoot::Use(device.Root());
+  const auto items = ReadTodayItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(items[0].crashed);
+  EXPECT_FALSE(items[0].enabled);
 }
 
 }  // namespace
