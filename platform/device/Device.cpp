@@ -118,6 +118,7 @@ void Device::RequestStop() {
 }
 
 void Device::Run() {
+  shell_.Start();
   for (;;) {
     std::vector<pollfd> set{{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}};
     const std::vector<int> children = launcher_.Watched();
@@ -137,6 +138,7 @@ void Device::Run() {
     for (std::size_t i = 3; i < firstClient; ++i) {
       if (set[i].revents != 0) launcher_.Ended(set[i].fd);
     }
+    shell_.Check();
     for (std::size_t i = firstClient; i < set.size(); ++i) {
       if (set[i].revents != 0) windows_.Service(set[i].fd, set[i].revents);
     }

@@ -12,6 +12,7 @@
 #include "device/ControlServer.h"
 #include "device/DeviceLock.h"
 #include "device/ProcessLauncher.h"
+#include "device/ShellKeeper.h"
 #include "device/WindowServer.h"
 
 namespace platform::device {
@@ -45,6 +46,7 @@ class Device {
   std::filesystem::path runDir_;
   WindowServer windows_;
   ProcessLauncher launcher_;
+  ShellKeeper shell_{launcher_};
   std::unique_ptr<ControlServer> control_;
   UniqueFd listener_;
   UniqueFd wake_;

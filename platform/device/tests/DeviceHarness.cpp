@@ -16,12 +16,13 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-DeviceHarness::DeviceHarness() {
+DeviceHarness::DeviceHarness(const std::function<void(const std::filesystem::path& root)>& prepare) {
   char pattern[] = "/tmp/voltora-device-test-XXXXXX";
   root_ = ::mkdtemp(pattern);
   const auto programs = root_ / "Program Files" / "Test";
   std::filesystem::create_directories(programs);
   std::filesystem::copy_file(VOLTORA_PING_PROGRAM, programs / "Ping.exe");
+  if (prepare) prepare(root_);
   device_ = std::make_unique<registry_test::ChildProcess>(
       VOLTORA_DEVICE_PROGRAM, std::vector<std::string>{VOLTORA_DEVICE_PROGRAM, "--root", root_.string(), "--headless"});
   const auto deadline = std::chrono::steady_clock::now() + kPatience;

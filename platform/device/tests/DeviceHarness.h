@@ -26,7 +26,8 @@ class DeviceHarness {
  public:
   static constexpr const char* kPing = "\\Program Files\\Test\\Ping.exe";
 
-  DeviceHarness();
+  // prepare, when given, fills the root before the device starts on it.
+  explicit DeviceHarness(const std::function<void(const std::filesystem::path& root)>& prepare = {});
   ~DeviceHarness();
 
   bool Started() const { return port_ != 0; }

@@ -1,0 +1,159 @@
+#include "shell/TitleBar.h"
+
+#include <utility>
+
+#include "platform/Clock.h"
+#include "platform/Gdi.h"
+#include "platform/GdiText.h"
+#include "platform/Locale.h"
+#include "platform/Modules.h"
+#include "shell/ShellMetrics.h"
+#include "shell/WindowObjects.h"
+
+namespace platform::shell {
+namespace {
+
+constexpr UINT_PTR kTickTimer = 1;
+constexpr COLORREF kBarColor = RGB(0, 40, 120);
+constexpr COLORREF kTextColor = RGB(255, 255, 255);
+
+WindowObjects<TitleBar>& Bars() {
+  static WindowObjects<TitleBar> bars;
+  return bars;
+}
+
+bool RegisterBarClass() {
+  static const bool registered = [] {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (TitleBar* bar = Bars().Find(window)) return bar->Dispatch(message, wParam, lParam);
+      return DefWindowProc(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandle(nullptr);
+    windowClass.lpszClassName = TitleBar::kClassName;
+    return RegisterClass(&windowClass) != 0;
+  }();
+  return registered;
+}
+
+void DrawLabel(HDC dc, const std::u16string& text, RECT rect, UINT align) {
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+           align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+}  // namespace
+
+RECT TitleBar::BarRect(int screenWidth, int dpi) { return RECT{0, 0, screenWidth, kTitleBarHeight96 * dpi / 96}; }
+
+std::unique_ptr<TitleBar> TitleBar::Create(Actions actions) {
+  if (!RegisterBarClass()) return nullptr;
+  std::unique_ptr<TitleBar> bar(new TitleBar(std::move(actions)));
+  const RECT rect = BarRect(GetSystemMetrics(SM_CXSCREEN), ScreenDpi());
+  HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName, u"", WS_POPUP, rect.left, rect.top,
+                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                               GetModuleHandle(nullptr), nullptr);
+  if (window == nullptr) return nullptr;
+  bar->window_ = window;
+  Bars().Bind(window, bar.get());
+  bar->Refresh();
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  SetTimer(window, kTickTimer, kTickMs, nullptr);
+  return bar;
+}
+
+TitleBar::~TitleBar() {
+  if (window_ != nullptr) {
+    Bars().Unbind(window_);
+    DestroyWindow(window_);
+  }
+}
+
+bool TitleBar::Refresh() {
+  std::u16string title;
+  if (HWND foreground = GetForegroundWindow(); foreground != nullptr && foreground != window_) {
+    char16_t text[128] = {};
+    const int length = GetWindowText(foreground, text, 128);
+    title.assign(text, length > 0 ? length : 0);
+  }
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char16_t clock[32] = {};
+  const int length = GetTimeFormat(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, clock, 32);
+  std::u16string time(clock, length > 1 ? length - 1 : 0);
+  const bool changed = title != title_ || time != time_;
+  title_ = std::move(title);
+  time_ = std::move(time);
+  return changed;
+}
+
+void TitleBar::Show(bool shown) { ShowWindow(window_, shown ? SW_SHOWNOACTIVATE : SW_HIDE); }
+
+void TitleBar::Paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window_, &paint);
+  RECT client{};
+  GetClientRect(window_, &client);
+  HBRUSH background = CreateSolidBrush(kBarColor);
+  FillRect(dc, &client, background);
+  DeleteObject(background);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTextColor);
+  HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  const int button = Scaled(kCaptionButtonWidth96);
+  // The Start button: a four-pane flag.
+  const int pane = client.bottom / 4;
+  const COLORREF panes[] = {RGB(230, 60, 40), RGB(60, 180, 60), RGB(40, 120, 230), RGB(240, 200, 40)};
+  for (int i = 0; i < 4; ++i) {
+    HBRUSH brush = CreateSolidBrush(panes[i]);
+    const int x = button / 2 - pane + (i % 2) * pane;
+    const int y = client.bottom / 2 - pane + (i / 2) * pane;
+    RECT square{x, y, x + pane - 1, y + pane - 1};
+    FillRect(dc, &square, brush);
+    DeleteObject(brush);
+  }
+  SIZE timeSize{};
+  GetTextExtentPoint32(dc, time_.c_str(), static_cast<int>(time_.size()), &timeSize);
+  const int timeLeft = client.right - button - timeSize.cx - Scaled(4);
+  DrawLabel(dc, title_, RECT{button + Scaled(2), 0, timeLeft - Scaled(4), client.bottom}, DT_LEFT);
+  DrawLabel(dc, time_, RECT{timeLeft, 0, client.right - button, client.bottom}, DT_LEFT);
+  DrawLabel(dc, u"ok", RECT{client.right - button, 0, client.right, client.bottom}, DT_CENTER);
+  SelectObject(dc, previous);
+  EndPaint(window_, &paint);
+}
+
+void TitleBar::Tap(int x) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int button = Scaled(kCaptionButtonWidth96);
+  if (x >= client.right - button) {
+    if (actions_.ok) actions_.ok();
+  } else if (x < button) {
+    if (actions_.start) actions_.start();
+  }
+}
+
+LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_TIMER:
+      if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP:
+      Tap(GET_X_LPARAM(lParam));
+      return 0;
+    case WM_SETTINGCHANGE: {
+      // The screen turned: the bar keeps the full width.
+      const RECT rect = BarRect(GetSystemMetrics(SM_CXSCREEN), ScreenDpi());
+      MoveWindow(window_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+      return 0;
+    }
+    default:
+      return DefWindowProc(window_, message, wParam, lParam);
+  }
+}
+
+}  // namespace platform::shell

@@ -1,0 +1,57 @@
+#pragma once
+// The title bar: a top-level window at (0,0), the screen's full width and
+// kTitleBarHeight96 pixels at 96 dpi (twice that at 192), which the suite
+// finds by exactly that rectangle. From the left: the Start button, the
+// foreground program's title, the time (device clock, local time) and the
+// OK button at the right end. It is topmost, so programs' windows sit
+// below it. Once a second it looks at the foreground window and the time,
+// and paints only when either changed.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Window.h"
+
+namespace platform::shell {
+
+class TitleBar {
+ public:
+  static constexpr const char16_t* kClassName = u"ShellTitleBar";
+  static constexpr UINT kTickMs = 1000;
+
+  struct Actions {
+    std::function<void()> start;  // a tap on the Start button
+    std::function<void()> ok;     // a tap on the OK button
+  };
+
+  static std::unique_ptr<TitleBar> Create(Actions actions);
+  ~TitleBar();
+  TitleBar(const TitleBar&) = delete;
+  TitleBar& operator=(const TitleBar&) = delete;
+
+  HWND Window() const { return window_; }
+  // The rectangle the bar has on a screen of this width at this dpi.
+  static RECT BarRect(int screenWidth, int dpi);
+  // What the bar shows now.
+  const std::u16string& Title() const { return title_; }
+  const std::u16string& Time() const { return time_; }
+  // Reads the foreground title and the time again; true when they changed.
+  bool Refresh();
+  // Full-screen programs hide the bar; they show it again when done.
+  void Show(bool shown);
+
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  explicit TitleBar(Actions actions) : actions_(std::move(actions)) {}
+  void Paint();
+  void Tap(int x);
+
+  HWND window_ = nullptr;
+  Actions actions_;
+  std::u16string title_;
+  std::u16string time_;
+};
+
+}  // namespace platform::shell

@@ -1,0 +1,103 @@
+// The title bar on the standalone screen: its rectangle, its taps and what
+// the OK button does to the foreground window.
+#include <gtest/gtest.h>
+
+#include "WindowTestKit.h"
+#include "shell/Shell.h"
+
+namespace platform::shell {
+namespace {
+
+using platform::testing::WindowTest;
+
+TEST(TitleBarRectTest, FullWidthAndTwentySixPixelsPerNinetySixDpi) {
+  struct Case {
+    int width, dpi;
+    RECT expected;
+  };
+  const Case cases[] = {{240, 96, {0, 0, 240, 26}}, {320, 96, {0, 0, 320, 26}}, {480, 192, {0, 0, 480, 52}}};
+  for (const Case& c : cases) {
+    const RECT rect = TitleBar::BarRect(c.width, c.dpi);
+    EXPECT_EQ(rect.left, c.expected.left);
+    EXPECT_EQ(rect.top, c.expected.top);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+  }
+}
+
+class TitleBarTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    shell_ = Shell::Create();
+    ASSERT_NE(shell_, nullptr);
+  }
+  void TearDown() override {
+    shell_.reset();
+    WindowTest::TearDown();
+  }
+  void TapBar(int x) {
+    const LPARAM at = static_cast<LPARAM>((13 << 16) | x);
+    SendMessage(shell_->Bar().Window(), WM_LBUTTONUP, 0, at);
+    platform::testing::Pump();
+  }
+  std::unique_ptr<Shell> shell_;
+};
+
+TEST_F(TitleBarTest, TheBarIsFoundByItsRectangle) {
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(shell_->Bar().Window(), &rect));
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 240);
+  EXPECT_EQ(rect.bottom, 26);
+  RECT today{};
+  ASSERT_TRUE(GetWindowRect(shell_->Today().Window(), &today));
+  EXPECT_EQ(today.top, 26);
+  EXPECT_EQ(today.bottom, 320);
+}
+
+TEST_F(TitleBarTest, ShowsTheForegroundTitleAndTheLocalTime) {
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {},
+                                                   u"Notes");
+  SetForegroundWindow(program);
+  Clock().Advance(TitleBar::kTickMs);
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Title(), u"Notes");
+  EXPECT_FALSE(shell_->Bar().Time().empty());
+  const std::u16string before = shell_->Bar().Time();
+  Clock().Advance(60'000);
+  platform::testing::Pump();
+  EXPECT_NE(shell_->Bar().Time(), before);
+}
+
+TEST_F(TitleBarTest, OkTapMinimizesAProgramThatDidNotAskForOk) {
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  SetForegroundWindow(program);
+  TapBar(240 - 20);
+  EXPECT_EQ(GetForegroundWindow(), shell_->Today().Window());
+  EXPECT_TRUE(IsWindow(program));
+  EXPECT_TRUE(Log().Of(program, {WM_COMMAND}).empty());
+}
+
+TEST_F(TitleBarTest, OkTapClosesAProgramThatAskedForOk) {
+  HWND program = platform::testing::CreateRecorded(kAsksForOkButton, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  SetForegroundWindow(program);
+  TapBar(240 - 20);
+  const auto commands = Log().All();
+  bool gotOk = false;
+  for (const auto& received : commands) {
+    if (received.window == program && received.message == WM_COMMAND && LOWORD(received.wParam) == IDOK) gotOk = true;
+  }
+  EXPECT_TRUE(gotOk);
+}
+
+TEST_F(TitleBarTest, TapsOutsideTheButtonsDoNothing) {
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  SetForegroundWindow(program);
+  TapBar(120);
+  EXPECT_EQ(GetForegroundWindow(), program);
+}
+
+}  // namespace
+}  // namespace platform::shell
