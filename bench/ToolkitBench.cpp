@@ -90,7 +90,6 @@ BENCHMARK(KeyedIconBlit32);
 // scroll arrow, into the pane's back buffer.
 void HubPanePaint(benchmark::State& state) {
   const auto screen = ScreenFor(480, 640);
-  const toolkit_test::ScopedBitmapDecoder decoder;
   toolkit_test::SamplePane pane;
   BackBuffer buffer(pane.Width(), pane.Height());
   if (!pane.LoadImages(buffer.Dc(), nullptr)) {

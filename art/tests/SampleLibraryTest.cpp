@@ -12,7 +12,6 @@
 #include "PictureChecks.h"
 #include "SamplePictureIds.h"
 #include "gdi/ImageDecoder.h"
-#include "modules/ImageDecoderHook.h"
 #include "platform/Gdi.h"
 #include "platform/ImageResources.h"
 #include "platform/Resources.h"
@@ -53,24 +52,9 @@ platform::DecodedImage ReadBitmap(HBITMAP bitmap) {
   return image;
 }
 
-// LoadBitmap hands a bitmap resource's bytes to the decoder the GDI
-// installs; the test installs the GDI's DIB decoder itself, at the screen's
-// 24 bits, for as long as it runs.
-HANDLE DecodeBitmapResource(const platform::ImageResourceRequest& request) {
-  platform::ImageDecodeOptions options;
-  options.bitDepth = 24;
-  auto bitmap = platform::DecodeImageToDib(request.bytes, options);
-  if (!bitmap.ok()) {
-    SetLastError(bitmap.error().code);
-    return nullptr;
-  }
-  return bitmap.value();
-}
-
 class SampleLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousDecoder_ = platform::SetImageDecoder(&DecodeBitmapResource);
     const std::filesystem::path installed = root_.Path() / "Windows" / "SamplePictures.dll";
     std::filesystem::create_directories(installed.parent_path());
     std::filesystem::copy_file(VOLTORA_SAMPLE_LIBRARY, installed, std::filesystem::copy_options::overwrite_existing);
@@ -79,7 +63,6 @@ class SampleLibrary : public ::testing::Test {
   }
   void TearDown() override {
     if (library_ != nullptr) FreeLibrary(library_);
-    platform::SetImageDecoder(previousDecoder_);
   }
 
   platform::DecodedImage LoadPicture(int id, bool bitmap) {
@@ -102,7 +85,6 @@ class SampleLibrary : public ::testing::Test {
   }
 
   platform::testing::ScopedDeviceRoot root_;
-  platform::ImageDecoder previousDecoder_ = nullptr;
   HMODULE library_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
-// The drawing members of CNibUtility: labels, the two gradient rules and
-// the gradient panel.
+// The drawing members of CNibUtility: labels, the two gradient rules, the
+// gradient panel and the striped window background.
 #include <platform/Gdi.h>
+#include <platform/Window.h>
 
 #include <algorithm>
 #include <climits>
@@ -225,4 +226,20 @@ void CNibUtility::DrawPanel(HDC hdc, int left, int top, int right, int bottom, H
   const foundation::Selection outline(hdc, outlinePen);
   const POINT corners[5] = {{l, b}, {r, b}, {r, t}, {l, t}, {l, b}};
   Polyline(hdc, corners, 5);
+}
+
+void CNibUtility::DrawStripes(HDC hdc, HWND window, COLORREF a1, COLORREF a2, COLORREF b1, COLORREF b2) const {
+  RECT client{};
+  if (hdc == nullptr || !GetClientRect(window, &client)) return;
+  constexpr int kStripeWidth = 176;
+  constexpr int kPatternRows = 4;
+  GradientHorizontal(hdc, 0, 0, kStripeWidth, 2, a1, a2);
+  GradientHorizontal(hdc, 0, 2, kStripeWidth, kPatternRows, b1, b2);
+  // The rows done so far are copied below themselves, doubling each time:
+  // every row ends as the pattern row it falls on, in a few copies.
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  for (int filled = kPatternRows; filled < height; filled *= 2) {
+    BitBlt(hdc, 0, filled, width, std::min(filled, height - filled), hdc, 0, 0, SRCCOPY);
+  }
 }

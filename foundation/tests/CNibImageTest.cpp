@@ -17,7 +17,6 @@ using toolkit_test::kStripLarge;
 using toolkit_test::kStripSmall;
 using toolkit_test::PutInput;
 using toolkit_test::PutTruncatedInput;
-using toolkit_test::ScopedBitmapDecoder;
 using toolkit_test::ScopedScreen;
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
@@ -36,7 +35,6 @@ class Image : public ::testing::Test {
   void TearDown() override { ReleaseDC(nullptr, reference_); }
 
   ScopedScreen screen_{240, 320, 96};
-  ScopedBitmapDecoder decoder_;
   HDC reference_ = nullptr;
 };
 

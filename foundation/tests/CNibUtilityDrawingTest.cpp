@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <platform/Gdi.h>
+#include <platform/Window.h>
 
 #include <climits>
 #include <cstring>
@@ -407,3 +408,77 @@ TEST_F(Drawing, PanelSurvivesNullObjectsAndHugeCoordinates) {
 }
 
 }  // namespace
+
+// A plain top-level window of the given client size, destroyed with the
+// object.
+class PlainWindow {
+ public:
+  PlainWindow(int width, int height) {
+    static const ATOM atom = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = DefWindowProc;
+      wc.lpszClassName = u"StripeTestWindow";
+      return RegisterClass(&wc);
+    }();
+    EXPECT_NE(atom, 0);
+    window_ = CreateWindowEx(0, u"StripeTestWindow", u"", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
+                             nullptr);
+    EXPECT_NE(window_, nullptr);
+  }
+  ~PlainWindow() { DestroyWindow(window_); }
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  HWND Get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+struct StripeCase {
+  int width;
+  int height;
+};
+
+class Stripes : public Drawing, public ::testing::WithParamInterface<StripeCase> {};
+
+// Every client row repeats the four pattern rows, whose gradients cover the
+// first 176 columns; what lies beyond the client is left alone.
+TEST_P(Stripes, RepeatTheFourRowPatternDownTheClient) {
+  const StripeCase c = GetParam();
+  PlainWindow window(c.width, c.height);
+  BackBuffer buffer(240, 320, kSentinel);
+  const COLORREF a1 = RGB(10, 20, 30), a2 = RGB(200, 210, 220), b1 = RGB(90, 0, 0), b2 = RGB(0, 0, 90);
+  utility_.DrawStripes(buffer.Dc(), window.Get(), a1, a2, b1, b2);
+  BackBuffer pattern(240, 4, kSentinel);
+  utility_.GradientHorizontal(pattern.Dc(), 0, 0, 176, 2, a1, a2);
+  utility_.GradientHorizontal(pattern.Dc(), 0, 2, 176, 4, b1, b2);
+  EXPECT_NE(pattern.Pixel(0, 0), pattern.Pixel(175, 0));
+  EXPECT_NE(pattern.Pixel(0, 0), pattern.Pixel(0, 2));
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      // The pattern rows are drawn whatever the client's size; the copies
+      // below them are as wide as the client.
+      const bool inside = y < 4 || (y < c.height && x < c.width);
+      const COLORREF want = inside ? pattern.Pixel(x, y % 4) : kSentinel;
+      ASSERT_EQ(buffer.Pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, Stripes,
+                         ::testing::Values(StripeCase{240, 320}, StripeCase{100, 37}, StripeCase{200, 5},
+                                           StripeCase{240, 4}, StripeCase{50, 2}));
+
+TEST_F(Drawing, StripesNeedAWindowAndADc) {
+  BackBuffer buffer(20, 20, kSentinel);
+  utility_.DrawStripes(buffer.Dc(), nullptr, kBlack, kWhite, kBlack, kWhite);
+  HWND gone = nullptr;
+  {
+    PlainWindow window(20, 20);
+    gone = window.Get();
+  }
+  utility_.DrawStripes(buffer.Dc(), gone, kBlack, kWhite, kBlack, kWhite);
+  EXPECT_EQ(FindInk(buffer, kSentinel, kBlack).count, 0);
+  PlainWindow live(20, 20);
+  utility_.DrawStripes(nullptr, live.Get(), kBlack, kWhite, kBlack, kWhite);
+}

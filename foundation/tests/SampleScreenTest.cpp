@@ -25,7 +25,6 @@ using toolkit_test::BackBuffer;
 using toolkit_test::Describe;
 using toolkit_test::RgbImage;
 using toolkit_test::SamplePane;
-using toolkit_test::ScopedBitmapDecoder;
 using toolkit_test::ScopedScreen;
 
 constexpr int kActiveTab = 1;  // Vimo Time, the tab the hub opens with
@@ -63,7 +62,6 @@ class SampleScreen : public ::testing::TestWithParam<SampleCase> {
   int PaneTop() const { return DpiScale(26) + DpiScale(214); }
 
   std::unique_ptr<ScopedScreen> screen_;
-  ScopedBitmapDecoder decoder_;
   std::unique_ptr<BackBuffer> buffer_;
   SamplePane pane_;
   std::vector<RECT> textBoxes_;

@@ -1,13 +1,9 @@
 #include "ToolkitTestSupport.h"
 
-#include <platform/Errors.h>
-#include <platform/ImageResources.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "foundation/DpiScale.h"
-#include "gdi/ImageDecoder.h"
 
 namespace toolkit_test {
 
@@ -49,29 +45,6 @@ COLORREF BackBuffer::Pixel(int x, int y) const {
   return RGB(p[2], p[1], p[0]);
 }
 
-namespace {
-
-// Module bitmaps become 32-bit DIB sections, the depth of the screen.
-HANDLE DecodeModuleImage(const platform::ImageResourceRequest& request) {
-  if (request.type != IMAGE_BITMAP) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-  }
-  platform::ImageDecodeOptions options;
-  options.bitDepth = 32;
-  auto bitmap = platform::DecodeImageToDib(request.bytes, options);
-  if (!bitmap) {
-    SetLastError(bitmap.error().code);
-    return nullptr;
-  }
-  return bitmap.value();
-}
-
-}  // namespace
-
-ScopedBitmapDecoder::ScopedBitmapDecoder() : previous_(platform::SetImageDecoder(&DecodeModuleImage)) {}
-
-ScopedBitmapDecoder::~ScopedBitmapDecoder() { platform::SetImageDecoder(previous_); }
 
 std::string Describe(COLORREF colour) {
   return std::to_string(GetRValue(colour)) + "," + std::to_string(GetGValue(colour)) + "," +

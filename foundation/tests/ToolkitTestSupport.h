@@ -60,18 +60,6 @@ class BackBuffer {
   std::uint8_t* bits_ = nullptr;
 };
 
-// Installs the GDI's image decoder for LoadBitmap and LoadImage of module
-// resources for the life of the object, and puts back the one before.
-class ScopedBitmapDecoder {
- public:
-  ScopedBitmapDecoder();
-  ~ScopedBitmapDecoder();
-  ScopedBitmapDecoder(const ScopedBitmapDecoder&) = delete;
-  ScopedBitmapDecoder& operator=(const ScopedBitmapDecoder&) = delete;
-
- private:
-  platform::ImageDecoder previous_;
-};
 
 // "R,G,B" for messages.
 std::string Describe(COLORREF colour);

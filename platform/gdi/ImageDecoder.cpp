@@ -22,9 +22,18 @@ Result<HBITMAP> DecodeImageToDib(std::span<const std::uint8_t> bytes, const Imag
   if (!decoded) return decoded.error();
   const DecodedImage& image = *decoded;
   const int scale = options.scale > 0 ? options.scale : 100;
-  const int width = std::max(1, static_cast<int>(static_cast<std::int64_t>(image.width) * scale / 100));
-  const int height = std::max(1, static_cast<int>(static_cast<std::int64_t>(image.height) * scale / 100));
-  const int depth = options.bitDepth <= 24 ? 24 : 32;
+  const int width = options.width > 0
+                        ? options.width
+                        : std::max(1, static_cast<int>(static_cast<std::int64_t>(image.width) * scale / 100));
+  const int height = options.height > 0
+                         ? options.height
+                         : std::max(1, static_cast<int>(static_cast<std::int64_t>(image.height) * scale / 100));
+  return ImageToDib(image, width, height, options.bitDepth);
+}
+
+Result<HBITMAP> ImageToDib(const DecodedImage& image, int width, int height, int bitDepth) {
+  if (auto checked = CheckImageSize(width, height, {}); !checked) return checked.error();
+  const int depth = bitDepth <= 24 ? 24 : 32;
   auto bitmap = CreateDib(width, height, depth, RowOrder::BottomUp);
   if (!bitmap) return bitmap.error();
   auto surface = BitmapSurface(bitmap.value());

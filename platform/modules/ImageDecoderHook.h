@@ -11,8 +11,8 @@
 namespace platform {
 
 struct ImageResourceRequest {
-  // A PNG file or a BMP file (with its file header), read-only, valid while
-  // the module that holds it is loaded.
+  // A PNG file or a BMP file (with its file header), read-only, valid for
+  // the call (a resource's bytes stay while its module is loaded).
   std::span<const BYTE> bytes;
   UINT type = 0;  // IMAGE_BITMAP or IMAGE_ICON
   int width = 0;  // the size the caller asked for; 0 keeps the image's own

@@ -1,9 +1,16 @@
-// LoadBitmap, LoadIcon and LoadImage: find the image resource and pass its
-// bytes to the installed decoder.
+// LoadBitmap, LoadIcon and LoadImage: find the image resource (or read the
+// image file) and pass its bytes to the installed decoder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "files/DevicePath.h"
 #include "modules/IconGroup.h"
 #include "modules/ImageDecoderHook.h"
 #include "platform/Errors.h"
@@ -24,6 +31,52 @@ std::optional<std::span<const BYTE>> Find(HINSTANCE instance, LPCWSTR name, LPCW
   return std::span<const BYTE>(data, SizeofResource(instance, resource));
 }
 
+// The largest image file LoadImage reads.
+constexpr off_t kMaxImageFileBytes = off_t{64} << 20;
+
+// The bytes of an image file named by a device path; the path never leaves
+// the device root and no link is followed.
+std::optional<std::vector<BYTE>> ReadImageFile(LPCWSTR path) {
+  if (path == nullptr || IS_INTRESOURCE(path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
+  }
+  auto host = HostPathOf(path, PathUse::Existing);
+  if (!host) {
+    SetLastError(host.error().code);
+    return std::nullopt;
+  }
+  const int fd = open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  std::vector<BYTE> bytes;
+  bool ok = info.st_size <= kMaxImageFileBytes;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (ok && got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else got += static_cast<std::size_t>(n);
+    }
+  }
+  close(fd);
+  if (!ok) {
+    SetLastError(ERROR_INVALID_DATA);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 ImageDecoder SetImageDecoder(ImageDecoder decoder) { return currentDecoder.exchange(decoder); }
@@ -31,7 +84,7 @@ ImageDecoder SetImageDecoder(ImageDecoder decoder) { return currentDecoder.excha
 }  // namespace platform
 
 HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  if ((flags & LR_LOADFROMFILE) != 0 || (type != IMAGE_BITMAP && type != IMAGE_ICON)) {
+  if (type != IMAGE_BITMAP && type != IMAGE_ICON) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
@@ -40,7 +93,16 @@ HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
   request.width = cx;
   request.height = cy;
   request.flags = flags;
-  if (type == IMAGE_BITMAP) {
+  std::optional<std::vector<BYTE>> file;
+  if ((flags & LR_LOADFROMFILE) != 0) {
+    // A file holds one PNG or BMP image, for a bitmap or an icon alike.
+    file = platform::ReadImageFile(name);
+    if (!file) return nullptr;
+    request.bytes = *file;
+    if (type == IMAGE_ICON && cx == 0 && cy == 0 && (flags & LR_DEFAULTSIZE) != 0) {
+      request.width = request.height = platform::kDefaultIconSize;
+    }
+  } else if (type == IMAGE_BITMAP) {
     const auto bytes = platform::Find(instance, name, RT_BITMAP);
     if (!bytes) return nullptr;
     request.bytes = *bytes;

@@ -58,6 +58,11 @@ class CNibUtility {
   // with bodyPen and brush and outlined with outlinePen. The DC's pen and
   // brush are restored.
   void DrawPanel(HDC hdc, int left, int top, int right, int bottom, HPEN bodyPen, HPEN outlinePen, HBRUSH brush) const;
+  // The striped background of a window's client area: rows 0-1 of columns
+  // 0-175 (not scaled) get the horizontal gradient a1 to a2, rows 2-3 b1 to
+  // b2, and that four-row pattern repeats, at the client's full width, down
+  // to the client's height. Nothing is drawn for a window that is not one.
+  void DrawStripes(HDC hdc, HWND window, COLORREF a1, COLORREF a2, COLORREF b1, COLORREF b2) const;
 
   static constexpr int kModuleDirLength = 256;
   static constexpr int kInstallDirLength = 260;

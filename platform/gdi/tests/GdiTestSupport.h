@@ -96,7 +96,7 @@ class TestBitmap {
 };
 
 inline std::vector<std::uint8_t> ReadInput(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "inputs" / name;
+  const auto path = std::filesystem::path(VOLTORA_GDI_TEST_INPUTS) / name;
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -22,7 +22,10 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name);
 // An icon (RT_GROUP_ICON) at 32 x 32, or the nearest size it has.
 HICON LoadIcon(HINSTANCE instance, LPCWSTR name);
 // IMAGE_BITMAP or IMAGE_ICON at cx x cy (0 x 0: the image's own size, or
-// 32 x 32 with LR_DEFAULTSIZE). NULL with ERROR_RESOURCE_NAME_NOT_FOUND
-// when missing, ERROR_NOT_SUPPORTED without a decoder, for LR_LOADFROMFILE
-// and for other image types.
+// 32 x 32 with LR_DEFAULTSIZE). With LR_LOADFROMFILE, name is the device
+// path of a PNG or BMP file, which makes a bitmap or a one-image icon. NULL
+// with ERROR_RESOURCE_NAME_NOT_FOUND when missing (the file errors of
+// device paths for a file), ERROR_INVALID_DATA for an image that cannot be
+// read or decoded, ERROR_NOT_SUPPORTED without a decoder and for other
+// image types.
 HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);

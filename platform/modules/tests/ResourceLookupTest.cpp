@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "ModuleTestSupport.h"
+#include "gdi/ImageDecoder.h"
 #include "modules/ImageDecoderHook.h"
 #include "modules/LocalizedIds.h"
 #include "platform/Errors.h"
+#include "platform/Gdi.h"
 #include "platform/ImageResources.h"
 #include "platform/Resources.h"
 
@@ -184,6 +186,98 @@ TEST_F(Resources, TheProgramsOwnResourcesAreFoundThroughTheNullModule) {
   EXPECT_EQ(std::u16string(buffer), u"Program string");
   EXPECT_EQ(Bytes(GetModuleHandle(nullptr), MAKEINTRESOURCE(77), RT_RCDATA), "program data");
   EXPECT_EQ(LoadString(nullptr, IDS_LONG, buffer, 32), 0) << "the module's strings are not the program's";
+}
+
+// The decoder the platform installs when it loads makes real GDI objects:
+// bitmaps at the screen's 32 bits, at their own size or the one asked for,
+// and icons whose mask comes from the picture's alpha.
+TEST_F(Resources, ThePlatformDecodesBitmapsAndIcons) {
+  const std::string file = SourceFile("inputs/images/arrow.bmp");
+  auto expected = platform::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), {});
+  ASSERT_TRUE(expected.ok());
+  const HBITMAP arrow = LoadBitmap(module_, MAKEINTRESOURCE(IDB_ARROW));
+  ASSERT_NE(arrow, nullptr) << GetLastError();
+  BITMAP info{};
+  ASSERT_EQ(GetObject(arrow, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, expected->width);
+  EXPECT_EQ(info.bmHeight, expected->height);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, arrow);
+  for (int y = 0; y < expected->height; ++y) {
+    for (int x = 0; x < expected->width; ++x) {
+      const std::uint32_t pixel = expected->pixels[static_cast<std::size_t>(y) * expected->width + x];
+      EXPECT_EQ(GetPixel(dc, x, y), RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)) << x << "," << y;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(arrow);
+
+  const auto stretched = static_cast<HBITMAP>(LoadImage(module_, MAKEINTRESOURCE(IDB_ARROW), IMAGE_BITMAP, 8, 6, 0));
+  ASSERT_NE(stretched, nullptr);
+  ASSERT_EQ(GetObject(stretched, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 8);
+  EXPECT_EQ(info.bmHeight, 6);
+  DeleteObject(stretched);
+
+  // At its own 8 x 8, drawn over blue: the transparent and the mostly
+  // see-through corner pixels keep the blue, the opaque body is the red.
+  const auto corner = static_cast<HICON>(LoadImage(module_, MAKEINTRESOURCE(IDI_CORNER), IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(corner, nullptr) << GetLastError();
+  const HBITMAP canvas = CreateBitmap(8, 8, 1, 32, nullptr);
+  old = SelectObject(dc, canvas);
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT all{0, 0, 8, 8};
+  FillRect(dc, &all, blue);
+  EXPECT_TRUE(DrawIconEx(dc, 0, 0, corner, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(200, 40, 20));
+  EXPECT_EQ(GetPixel(dc, 7, 7), RGB(200, 40, 20));
+  SelectObject(dc, old);
+  DeleteObject(blue);
+  DeleteObject(canvas);
+  DestroyIcon(corner);
+  DeleteDC(dc);
+}
+
+// Image files are device paths: they make bitmaps and one-image icons, and
+// a path outside the root or a file that is no image is refused.
+TEST_F(Resources, ImagesLoadFromDeviceFiles) {
+  WriteFile("Windows/GG_Arrow.bmp", SourceFile("inputs/images/arrow.bmp"));
+  WriteFile("Windows/Corner.png", SourceFile("inputs/images/round8.png"));
+  WriteFile("Windows/Broken.bmp", "BM not really");
+  const auto bitmap =
+      static_cast<HBITMAP>(LoadImage(nullptr, u"\\windows\\gg_arrow.BMP", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(bitmap, nullptr) << GetLastError();
+  BITMAP info{};
+  ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 4);
+  EXPECT_EQ(info.bmHeight, 2);
+  DeleteObject(bitmap);
+  const auto icon = static_cast<HICON>(
+      LoadImage(nullptr, u"\\Windows\\Corner.png", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+  ASSERT_NE(icon, nullptr) << GetLastError();
+  ICONINFO parts{};
+  ASSERT_TRUE(GetIconInfo(icon, &parts));
+  ASSERT_EQ(GetObject(parts.hbmColor, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 32);
+  DeleteObject(parts.hbmColor);
+  DeleteObject(parts.hbmMask);
+  DestroyIcon(icon);
+
+  struct Refused {
+    const char16_t* path;
+    DWORD error;
+  };
+  for (const Refused& c : {Refused{u"\\Windows\\Missing.bmp", ERROR_FILE_NOT_FOUND},
+                           Refused{u"\\Windows\\..\\..\\etc\\passwd", ERROR_INVALID_NAME},
+                           Refused{u"\\Windows\\Broken.bmp", ERROR_INVALID_DATA},
+                           Refused{u"\\Windows", ERROR_ACCESS_DENIED}}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadImage(nullptr, c.path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), c.error) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));
+  }
 }
 
 // A stand-in for the GDI's decoder: it remembers what it was asked for.

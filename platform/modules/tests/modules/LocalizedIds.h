@@ -14,6 +14,7 @@
 #define IDB_ARROW 116
 #define IDP_STRIP 146
 #define IDI_APP 101
+#define IDI_CORNER 117
 #define IDC_VERSION_TEXT 1001
 #define IDC_ICON (WM_USER + 1)
 #define IDM_ABOUT 40003
