@@ -35,6 +35,14 @@ Entry MakeEntry(std::u16string_view name, const FileInfo& info) {
   return entry;
 }
 
+// A card's entry as the root's listing shows it: a mounted volume.
+std::optional<Entry> CardEntry(const StorageCard& card) {
+  auto info = FileInfoOf(card.hostFolder, LinkAtEnd::Followed);
+  if (!info) return std::nullopt;
+  info->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+  return MakeEntry(card.name, *info);
+}
+
 }  // namespace
 
 Result<std::shared_ptr<FindSearch>> FindSearch::Start(std::u16string_view pattern) {
@@ -63,10 +71,7 @@ Result<std::shared_ptr<FindSearch>> FindSearch::Start(std::u16string_view patter
     cards = StorageCards();
     for (const StorageCard& card : cards) {
       if (!MatchesPattern(namePattern, card.name)) continue;
-      auto info = FileInfoOf(card.hostFolder, LinkAtEnd::Followed);
-      if (!info) continue;
-      info->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
-      entries.push_back(MakeEntry(card.name, *info));
+      if (auto entry = CardEntry(card)) entries.push_back(std::move(*entry));
     }
   }
   auto reader =
@@ -92,6 +97,15 @@ Result<std::shared_ptr<FindSearch>> FindSearch::Start(std::u16string_view patter
   std::vector<WIN32_FIND_DATA> found;
   found.reserve(entries.size());
   for (const Entry& entry : entries) found.push_back(entry.data);
+  return std::shared_ptr<FindSearch>(new FindSearch(std::move(found)));
+}
+
+Result<std::shared_ptr<FindSearch>> FindSearch::OverStorageCards() {
+  std::vector<WIN32_FIND_DATA> found;
+  for (const StorageCard& card : StorageCards()) {
+    if (auto entry = CardEntry(card)) found.push_back(entry->data);
+  }
+  if (found.empty()) return MakeError(ERROR_NO_MORE_FILES, "the device has no storage card");
   return std::shared_ptr<FindSearch>(new FindSearch(std::move(found)));
 }
 

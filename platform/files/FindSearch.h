@@ -21,6 +21,10 @@ class FindSearch : public KernelObject {
   // disturbed by entries that come and go during it.
   static Result<std::shared_ptr<FindSearch>> Start(std::u16string_view pattern);
 
+  // The storage cards, in the order they are named (\Storage Card,
+  // \Storage Card2, ...), each as the root's listing shows it: a folder with
+  // FILE_ATTRIBUTE_TEMPORARY. ERROR_NO_MORE_FILES when there is none.
+  static Result<std::shared_ptr<FindSearch>> OverStorageCards();
   const char* Kind() const override { return "find search"; }
 
   // The next entry, or nothing after the last. Thread-safe.

@@ -1,4 +1,5 @@
 // Keys, the key state, beeps and the busy cursor.
+#include "platform/Sound.h"
 #include "platform/Window.h"
 #include "window/InputRouter.h"
 #include "window/WindowManager.h"
@@ -25,8 +26,12 @@ SHORT GetAsyncKeyState(int virtualKey) { return Engine().Events().AsyncKeyState(
 SHORT GetKeyState(int virtualKey) { return Engine().Events().KeyState(virtualKey); }
 
 BOOL MessageBeep(UINT type) {
-  auto lock = Engine().Acquire();
-  Engine().BackendLocked().Beep(type);
+  {
+    auto lock = Engine().Acquire();
+    Engine().BackendLocked().Beep(type);
+  }
+  // The sound is played and logged outside the window manager's lock.
+  platform::PlayMessageBeep(type);
   return TRUE;
 }
 
