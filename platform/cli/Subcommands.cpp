@@ -1,4 +1,5 @@
 #include "cli/DeviceCommands.h"
+#include "cli/InstallCommand.h"
 #include "cli/RegCommand.h"
 #include "cli/Subcommand.h"
 
@@ -17,6 +18,8 @@ std::span<const Subcommand> Subcommands() {
       {"windows", "list the top-level windows, front to back", &RunWindows},
       {"launch", "start a program of the device by its device path", &RunLaunch},
       {"stop", "stop the running device", &RunStop},
+      {"install", "install a package's payload folder into the device root", &RunInstall},
+      {"uninstall", "remove an installed package (the suite's by default)", &RunUninstall},
   };
   return kSubcommands;
 }

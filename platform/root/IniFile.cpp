@@ -42,7 +42,8 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
     }
     if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 3) {
-        return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": a section header must look like [name]");
+        return MakeError(ERROR_INVALID_DATA,
+                         "line " + std::to_string(number) + ": a section header must look like [name]");
       }
       section = std::string(Trim(line.substr(1, line.size() - 2)));
       ini.lines_.push_back({section, "", "", std::string(line)});
@@ -79,6 +80,25 @@ const IniFile::Line* IniFile::Find(std::string_view section, std::string_view ke
   return nullptr;
 }
 
+std::vector<std::string> IniFile::Sections() const {
+  std::vector<std::string> sections;
+  for (const Line& line : lines_) {
+    if (line.key.empty()) continue;
+    bool known = false;
+    for (const std::string& section : sections) known = known || EqualNoCase(section, line.section);
+    if (!known) sections.push_back(line.section);
+  }
+  return sections;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const Line& line : lines_) {
+    if (!line.key.empty() && EqualNoCase(line.section, section)) entries.emplace_back(line.key, line.value);
+  }
+  return entries;
+}
+
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
   const Line* line = Find(section, key);
   if (line == nullptr) return std::nullopt;
@@ -112,9 +132,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   for (auto it = lines_.begin(); it != lines_.end(); ++it) {
     if (EqualNoCase(it->section, section) && (!it->key.empty() || !it->raw.empty())) last = it + 1;
   }
-  if (last == lines_.end() && std::none_of(lines_.begin(), lines_.end(), [&](const Line& l) {
-        return EqualNoCase(l.section, section);
-      })) {
+  if (last == lines_.end() &&
+      std::none_of(lines_.begin(), lines_.end(), [&](const Line& l) { return EqualNoCase(l.section, section); })) {
     lines_.push_back({std::string(section), "", "", "[" + std::string(section) + "]"});
     last = lines_.end();
   }

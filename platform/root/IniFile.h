@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/Result.h"
@@ -25,6 +26,11 @@ class IniFile {
   // An integer value, or fallback when missing or not a whole number.
   long long GetInt(std::string_view section, std::string_view key, long long fallback) const;
 
+  // The sections that hold entries, in the order they first appear.
+  std::vector<std::string> Sections() const;
+  // The key=value entries of section, in file order.
+  std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+
   void Set(std::string_view section, std::string_view key, std::string_view value);
   std::string Serialize() const;
 
@@ -33,7 +39,7 @@ class IniFile {
     std::string section;  // the section this line belongs to
     std::string key;      // empty for comments, blanks and headers
     std::string value;
-    std::string raw;      // the line as read, for everything but entries
+    std::string raw;  // the line as read, for everything but entries
   };
   const Line* Find(std::string_view section, std::string_view key) const;
   std::vector<Line> lines_;

@@ -15,6 +15,16 @@ TEST(IniFile, ReadsSectionsKeysAndComments) {
   EXPECT_FALSE(ini->Get("screen", "locale").has_value());
 }
 
+TEST(IniFile, ListsSectionsAndTheirEntriesInOrder) {
+  auto ini = IniFile::Parse("[a]\nx=1\n[Empty]\n; note\n[b]\ny = 2\n[A]\nz=3\n");
+  ASSERT_TRUE(ini.ok()) << ini.error().message;
+  EXPECT_EQ(ini->Sections(), (std::vector<std::string>{"a", "b"}));
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(ini->Entries("a"), (Entries{{"x", "1"}, {"z", "3"}}));
+  EXPECT_EQ(ini->Entries("B"), (Entries{{"y", "2"}}));
+  EXPECT_TRUE(ini->Entries("empty").empty());
+}
+
 TEST(IniFile, BadLinesAreNamed) {
   struct Case {
     const char* text;
