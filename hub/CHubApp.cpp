@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "AboutBox.h"
 #include "HubCommandLine.h"
 #include "HubIds.h"
 #include "foundation/CNibUtility.h"
@@ -175,6 +176,9 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
+        case IDM_ABOUT:
+          ShowAboutBox(instance_, window);
+          return 0;
         case IDM_EXIT:
           SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
           SendMessage(window, WM_CLOSE, 0, 0);
