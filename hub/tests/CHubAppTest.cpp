@@ -43,6 +43,12 @@ TEST_F(HubApp, StartsOnVimoTimeWhenNoTabIsRequested) {
   EXPECT_EQ(TakePluginCalls(), (Calls{"VimoTime.dll attach 0", "VimoTime.dll VmoInit 0", "VimoTime.dll VmoCreate 5"}));
   EXPECT_TRUE(IsWindowVisible(app_->Pane().Plugins().Window(kFeatureTime)));
   EXPECT_TRUE(IsWindowVisible(app_->Pane().hwndPane));
+  // The pane is the program's borderless child dialog, without the focus.
+  WCHAR paneClass[16] = {};
+  GetClassName(app_->Pane().hwndPane, paneClass, 16);
+  EXPECT_EQ(std::u16string(paneClass), u"Dialog");
+  EXPECT_EQ(GetParent(app_->Pane().hwndPane), app_->Window());
+  EXPECT_NE(GetFocus(), app_->Pane().hwndPane);
 }
 
 struct SwitchCase {
