@@ -1,5 +1,6 @@
 #include "CHubApp.h"
 
+#include <platform/Dialogs.h>
 #include <platform/Gdi.h>
 #include <platform/ImageResources.h>
 #include <platform/Resources.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "AboutBox.h"
 #include "HubCommandLine.h"
 #include "HubIds.h"
 #include "foundation/CNibUtility.h"
@@ -18,8 +20,6 @@ namespace {
 // The app whose hub window exists; one per process, used by the window
 // procedures on the UI thread only.
 CHubApp* windowOwner = nullptr;
-
-constexpr const char16_t* kPaneClass = u"VimoPane";
 
 std::u16string ProgramFolder() {
   WCHAR folder[CNibUtility::kModuleDirLength] = {};
@@ -175,6 +175,9 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
+        case IDM_ABOUT:
+          ShowAboutBox(instance_, window);
+          return 0;
         case IDM_EXIT:
           SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
           SendMessage(window, WM_CLOSE, 0, 0);
@@ -194,31 +197,32 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 HWND CHubApp::CreatePane(HWND hub, CHubPane*) {
-  WNDCLASS paneClass{};
-  paneClass.lpfnWndProc = &CHubApp::PaneProc;
-  paneClass.lpszClassName = kPaneClass;
-  WNDCLASS existing{};
-  if (!GetClassInfo(nullptr, kPaneClass, &existing)) RegisterClass(&paneClass);
-  return CreateWindowEx(0, kPaneClass, u"", WS_CHILD, 0, 0, 0, 0, hub, nullptr, nullptr, nullptr);
+  // The pane is the program's borderless child dialog; the pane object
+  // places, sizes and shows it.
+  const HINSTANCE instance = windowOwner != nullptr ? windowOwner->instance_ : nullptr;
+  return CreateDialog(instance, MAKEINTRESOURCE(IDD_PANE), hub, &CHubApp::PaneProc);
 }
 
-LRESULT CHubApp::PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (windowOwner == nullptr) return DefWindowProc(window, message, wParam, lParam);
+BOOL CHubApp::PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (windowOwner == nullptr) return FALSE;
   CHubPane& pane = *windowOwner->pane;
   switch (message) {
+    case WM_INITDIALOG:
+      // The pane takes no focus of its own; the hub window has it.
+      return FALSE;
     case WM_PAINT:
       windowOwner->PaintPane(window);
-      return 0;
+      return TRUE;
     case WM_ERASEBKGND:
-      return 1;
+      return TRUE;
     case WM_LBUTTONUP:
       pane.Tap(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
+      return TRUE;
     case WM_KEYDOWN:
       pane.Key(static_cast<UINT>(wParam));
-      return 0;
+      return TRUE;
   }
-  return DefWindowProc(window, message, wParam, lParam);
+  return FALSE;
 }
 
 void CHubApp::PaintPane(HWND window) const {

@@ -54,7 +54,8 @@ class CHubApp {
 
  private:
   static LRESULT HubProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The pane dialog's procedure (template IDD_PANE).
+  static BOOL PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static HWND CreatePane(HWND hub, CHubPane* pane);
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PlaceFullScreen() const;

@@ -1,5 +1,6 @@
 #include "CVimoLight.h"
 
+#include <platform/Dialogs.h>
 #include <platform/Gdi.h>
 #include <platform/GdiText.h>
 #include <platform/Resources.h>
@@ -15,7 +16,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr const char16_t* kSurfaceClass = u"VimoLightSurface";
 
 }  // namespace
 
@@ -33,23 +33,12 @@ void CVimoLight::Attach(HMODULE module) {
 void CVimoLight::Detach() {
   if (hwndLight != nullptr && IsWindow(hwndLight)) DestroyWindow(hwndLight);
   hwndLight = nullptr;
-  // The class's procedure lives in this library, which is about to go.
-  UnregisterClass(kSurfaceClass, module_);
 }
 
 HWND CVimoLight::Create(HWND hub) {
-  if (hwndLight == nullptr) {
-    WNDCLASS surface{};
-    surface.lpfnWndProc = [](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-      if (DialogProc(window, msg, wParam, lParam)) return 0;
-      return DefWindowProc(window, msg, wParam, lParam);
-    };
-    surface.hInstance = module_;
-    surface.lpszClassName = kSurfaceClass;
-    WNDCLASS existing{};
-    if (!GetClassInfo(module_, kSurfaceClass, &existing)) RegisterClass(&surface);
-    hwndLight = CreateWindowEx(0, kSurfaceClass, u"", WS_CHILD, 0, 0, 0, 0, hub, nullptr, module_, nullptr);
-  }
+  // The surface is the library's dialog, modeless, made hidden; the hub
+  // places and shows it.
+  if (hwndLight == nullptr) hwndLight = CreateDialog(module_, MAKEINTRESOURCE(IDD_LIGHT), hub, &CVimoLight::DialogProc);
   LoadMessage();
   return hwndLight;
 }
@@ -58,6 +47,7 @@ void CVimoLight::LoadMessage() {
   WCHAR loaded[kMessageLength] = {};
   if (LoadString(module_, locale.LocalizedId(IDS_LIGHT_MESSAGE), loaded, kMessageLength) > 0) {
     std::copy(std::begin(loaded), std::end(loaded), std::begin(message));
+    if (hwndLight != nullptr) InvalidateRect(hwndLight, nullptr, FALSE);
   }
 }
 
@@ -126,6 +116,9 @@ void CVimoLight::Paint(HDC dc, const RECT& client) const {
 BOOL CVimoLight::DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM) {
   CVimoLight& light = Instance();
   switch (msg) {
+    case WM_INITDIALOG:
+      // The surface takes no focus of its own: it is shown inside the hub.
+      return FALSE;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(window, &paint);
@@ -142,6 +135,11 @@ BOOL CVimoLight::DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM) {
       return TRUE;
     case WM_TIMER:
       if (wParam == kTimerId) light.OnTick(window);
+      return TRUE;
+    case WM_CLOSE:
+      // A dialog's default answer to a close request is a posted IDCANCEL,
+      // which nothing here ends on; the surface goes at once instead.
+      DestroyWindow(window);
       return TRUE;
     case WM_DESTROY:
       PostQuitMessage(0);

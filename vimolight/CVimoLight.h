@@ -26,14 +26,15 @@ class CVimoLight {
   // At unload: destroys the surface if it still exists.
   void Detach();
 
-  // The surface for the hub window: made once, as a child of hub; the
-  // reminder is loaded again at every call (a translation that is missing
+  // The surface for the hub window: the modeless dialog of template
+  // IDD_LIGHT (its Switch button sends IDC_SWITCH), made once, hidden, as
+  // a child of hub; the reminder is loaded again at every call (a translation that is missing
   // keeps the text there was). Returns the surface, null when it could not
   // be made.
   HWND Create(HWND hub);
   // Shows or hides the surface; FALSE when there is none.
   BOOL Show(BOOL show);
-  // Sends the surface a close request and forgets it.
+  // Sends the surface a close request (it destroys itself) and forgets it.
   BOOL Destroy();
 
   // The Switch: stops a running light (steady white again, repainted) or

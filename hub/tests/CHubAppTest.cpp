@@ -1,13 +1,17 @@
 // The hub as a program on the standalone screen: its start-up and single
-// instance rule, the pane's taps and keys, its accelerators, rotation, and
-// the Help and Settings tabs.
+// instance rule, the pane's taps and keys, its accelerators and About box,
+// rotation, and the Help and Settings tabs.
 #include "CHubApp.h"
 
 #include <gtest/gtest.h>
+#include <platform/Dialogs.h>
 #include <platform/ShellHelpers.h>
 #include <platform/VirtualKeys.h>
 #include <platform/Window.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,12 @@ TEST_F(HubApp, StartsOnVimoTimeWhenNoTabIsRequested) {
   EXPECT_EQ(TakePluginCalls(), (Calls{"VimoTime.dll attach 0", "VimoTime.dll VmoInit 0", "VimoTime.dll VmoCreate 5"}));
   EXPECT_TRUE(IsWindowVisible(app_->Pane().Plugins().Window(kFeatureTime)));
   EXPECT_TRUE(IsWindowVisible(app_->Pane().hwndPane));
+  // The pane is the program's borderless child dialog, without the focus.
+  WCHAR paneClass[16] = {};
+  GetClassName(app_->Pane().hwndPane, paneClass, 16);
+  EXPECT_EQ(std::u16string(paneClass), u"Dialog");
+  EXPECT_EQ(GetParent(app_->Pane().hwndPane), app_->Window());
+  EXPECT_NE(GetFocus(), app_->Pane().hwndPane);
 }
 
 struct SwitchCase {
@@ -194,6 +204,109 @@ TEST_F(HubApp, CtrlQClosesTheHubWhereverTheFocusIs) {
   app_.reset();
   EXPECT_EQ(TakePluginCalls(), (Calls{"VimoLight.dll VmoDestroy 0", "VimoLight.dll detach 0"}));
 }
+
+// What the test saw of the About box while its modal loop ran.
+struct AboutSeen {
+  HWND dialog = nullptr;
+  std::u16string title;
+  bool visible = false;
+  RECT frame{};
+  bool hubEnabled = true;
+  bool doneButton = false;
+  bool sipDown = false;
+};
+
+// The About box runs its own loop on this thread, so the test looks at it
+// from inside that loop, through a message to a helper window of its own.
+// Posted messages come before input, so until the box exists the helper
+// runs the hub's loop itself one message at a time, posting itself again
+// first: the message that opens the box then finds the helper's message
+// waiting in the box's loop. Once the box is there, close does what a user
+// would to end it.
+void WatchAboutBox(HWND helper, AboutSeen* seen, CHubApp* app, std::function<void()> close) {
+  platform::testing::SetHandler(helper, [=](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_APP) return std::nullopt;
+    const HWND dialog = FindWindow(nullptr, u"About Vimo");
+    if (dialog == nullptr) {
+      MSG next{};
+      if (PeekMessage(&next, nullptr, 0, 0, PM_REMOVE) && next.message != WM_QUIT) {
+        PostMessage(window, WM_APP, 0, 0);
+        app->Dispatch(&next);
+      }
+      return 0;
+    }
+    seen->dialog = dialog;
+    WCHAR title[32] = {};
+    GetWindowText(dialog, title, 32);
+    seen->title = title;
+    seen->visible = IsWindowVisible(dialog) != FALSE;
+    GetWindowRect(dialog, &seen->frame);
+    seen->hubEnabled = IsWindowEnabled(app->Window()) != FALSE;
+    seen->doneButton = platform::ShellWindowStateOf(dialog).doneButton;
+    seen->sipDown = platform::ShellWindowStateOf(dialog).sip == SIP_DOWN;
+    close();
+    return 0;
+  });
+  PostMessage(helper, WM_APP, 0, 0);
+}
+
+struct AboutCase {
+  const char* name;
+  bool byAccelerator;  // else WM_COMMAND 40003
+  bool tapDone;        // else Enter
+};
+
+class HubAbout : public HubApp, public ::testing::WithParamInterface<AboutCase> {};
+
+TEST_P(HubAbout, OpensFullScreenOverTheDisabledHubAndClosesWithDoneOrEnter) {
+  InstallAll();
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  const HWND hub = app_->Window();
+  const HWND helper = platform::testing::CreateRecorded(0, 0, 0, 0, 1, 1);
+  AboutSeen seen;
+  WatchAboutBox(helper, &seen, app_.get(), [this] {
+    if (GetParam().byAccelerator) {
+      // Ctrl+A is held until the box is up.
+      Screen().KeyUp('A');
+      Screen().KeyUp(VK_CONTROL);
+    }
+    if (GetParam().tapDone) {
+      // The OK spot at the right end of the title band.
+      Screen().Tap(POINT{235, 13});
+    } else {
+      Screen().PressKey(VK_RETURN);
+    }
+  });
+  if (GetParam().byAccelerator) {
+    Screen().KeyDown(VK_CONTROL);
+    Screen().KeyDown('A');
+  } else {
+    PostMessage(hub, WM_COMMAND, 40003, 0);
+  }
+  EXPECT_FALSE(Loop(*app_));
+
+  ASSERT_NE(seen.dialog, nullptr);
+  EXPECT_EQ(seen.title, u"About Vimo");
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.frame.left, 0);
+  EXPECT_EQ(seen.frame.top, 26);
+  EXPECT_EQ(seen.frame.right, 240);
+  EXPECT_EQ(seen.frame.bottom, 320);
+  EXPECT_FALSE(seen.hubEnabled);
+  EXPECT_TRUE(seen.doneButton);
+  EXPECT_TRUE(seen.sipDown);
+  // Closed: gone, and the hub goes on.
+  EXPECT_FALSE(IsWindow(seen.dialog));
+  EXPECT_TRUE(IsWindowEnabled(hub));
+  EXPECT_TRUE(IsWindow(hub));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HubAbout,
+                         ::testing::Values(AboutCase{"CtrlAThenDone", true, true},
+                                           AboutCase{"CtrlAThenEnter", true, false},
+                                           AboutCase{"CommandThenEnter", false, false}),
+                         [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HubApp, RotatingLaysThePaneOutAgainOnVimoTime) {
   InstallAll();

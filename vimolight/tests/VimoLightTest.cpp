@@ -1,7 +1,9 @@
 // Vimo Light as the hub drives it: the library loaded from the device
-// root, its surface a real child window of a hub window on the standalone
-// screen, the warning light's one-second timer run by the manual clock.
+// root, its surface a real child dialog of a hub window on the standalone
+// screen, its Switch button tapped on the screen, the warning light's
+// one-second timer run by the manual clock.
 #include <gtest/gtest.h>
+#include <platform/Dialogs.h>
 #include <platform/Modules.h>
 #include <platform/Resources.h>
 #include <platform/Window.h>
@@ -20,7 +22,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kHubTop = 26;
-constexpr WPARAM kSwitch = 1001;
+constexpr int kSwitch = 1001;
 
 class VimoLight : public platform::testing::WindowTest {
  protected:
@@ -60,8 +62,13 @@ class VimoLight : public platform::testing::WindowTest {
     platform::testing::Pump();
     return light;
   }
+  // A tap in the middle of the surface's Switch button.
   void Press(HWND light) {
-    SendMessage(light, WM_COMMAND, kSwitch, 0);
+    const HWND button = GetDlgItem(light, kSwitch);
+    ASSERT_NE(button, nullptr);
+    RECT frame{};
+    GetWindowRect(button, &frame);
+    Screen().Tap(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2});
     platform::testing::Pump();
   }
   void Tick() {
@@ -94,6 +101,28 @@ TEST_F(VimoLight, ShowsASteadyWhiteSurfaceWithTheReminderInBlack) {
   Surface();
   EXPECT_EQ(Ground(), kWhite);
   EXPECT_TRUE(TextShows(kBlack));
+}
+
+TEST_F(VimoLight, SurfaceIsTheLibrarysDialogWithItsSwitchButtonBelowTheReminder) {
+  Load();
+  const HWND light = Surface();
+  WCHAR className[32] = {};
+  GetClassName(light, className, 32);
+  EXPECT_EQ(std::u16string(className), u"Dialog");
+  const HWND button = GetDlgItem(light, kSwitch);
+  ASSERT_NE(button, nullptr);
+  WCHAR label[16] = {};
+  GetWindowText(button, label, 16);
+  EXPECT_EQ(std::u16string(label), u"Switch");
+  EXPECT_TRUE(IsWindowVisible(button));
+  RECT frame{};
+  GetWindowRect(button, &frame);
+  EXPECT_GE(frame.top, kHubTop + 140);
+  EXPECT_LE(frame.bottom, kHubTop + 214);
+  // The button keeps its own look over the surface's white.
+  bool framed = false;
+  for (int x = frame.left; x < frame.right; ++x) framed = framed || Screen().Pixel(POINT{x, frame.top}) == kBlack;
+  EXPECT_TRUE(framed);
 }
 
 TEST_F(VimoLight, SwitchPressedTwiceBeforeTheFirstTickStaysWhite) {
