@@ -3,11 +3,18 @@
 #include <platform/Modules.h>
 
 #include "CVimoLight.h"
+#include "foundation/CNibString.h"
+#include "foundation/CNibUtility.h"
 #include "hub/PluginContract.h"
 
 VOLTORA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) CVimoLight::Instance().Attach(instance);
-  if (reason == DLL_PROCESS_DETACH) CVimoLight::Instance().Detach();
+  if (reason == DLL_PROCESS_DETACH) {
+    CVimoLight::Instance().Detach();
+    // The library's own copies of the foundation's singletons go with it.
+    CNibUtility::DeleteInstance();
+    CNibString::DeleteInstance();
+  }
   return TRUE;
 }
 
