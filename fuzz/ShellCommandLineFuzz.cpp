@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/ProgramCommand.h"
+#include "kernel/ProgramCommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string line;
   for (std::size_t i = 0; i + 1 < size; i += 2) line += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-  const auto split = platform::shell::SplitCommandLine(line);
+  const auto split = platform::SplitCommandLine(line);
   if (!split) return 0;
   if (split->path.empty()) std::abort();
   if (line.find(split->path) == std::u16string::npos) std::abort();

@@ -1,6 +1,9 @@
 #pragma once
-// The base of every object a kernel handle names: open files, find searches
-// and, later, events, processes and threads.
+// The base of every object a kernel handle names: open files, find
+// searches, events, threads and processes.
+
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -17,6 +20,10 @@ class KernelObject {
 
   // What kind of object this is, for messages ("file", "find search").
   virtual const char* Kind() const = 0;
+
+  // The device path of the program a process object runs, which
+  // GetModuleFileName gives for a process handle; nothing for the rest.
+  virtual std::optional<std::u16string> ImagePath() const { return std::nullopt; }
 };
 
 }  // namespace platform

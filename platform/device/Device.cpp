@@ -84,18 +84,24 @@ Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {
   if (!listener) return listener.error();
   device->listener_ = std::move(listener.value());
   device->wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  device->launched_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   device->signals_ = UniqueFd(::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
-  if (!device->wake_.Valid() || !device->signals_.Valid()) return HostFailure("eventfd");
+  if (!device->wake_.Valid() || !device->launched_.Valid() || !device->signals_.Valid()) return HostFailure("eventfd");
 
   // The device's programs find it through their environment.
   ::setenv(DeviceClient::kSocketVariable, link::ControlFile::SocketIn(runDir).c_str(), 1);
   ::setenv("VOLTORA_ROOT", root->Path().c_str(), 1);
 
   Device* raw = device.get();
+  device->launcher_.OnLaunched([raw] {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(raw->launched_.Get(), &one, sizeof(one));
+  });
+  device->windows_.UseLauncher(&device->launcher_);
   device->control_ = std::make_unique<ControlServer>(device->windows_, device->launcher_, [raw] { raw->RequestStop(); });
   if (auto started = device->control_->Start(options.port); !started) return started.error();
   link::ControlFile control{device->control_->Port(), device->control_->Token(), ::getpid()};
@@ -120,7 +126,10 @@ void Device::RequestStop() {
 void Device::Run() {
   shell_.Start();
   for (;;) {
-    std::vector<pollfd> set{{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}};
+    std::vector<pollfd> set{{listener_.Get(), POLLIN, 0},
+                            {wake_.Get(), POLLIN, 0},
+                            {signals_.Get(), POLLIN, 0},
+                            {launched_.Get(), POLLIN, 0}};
     const std::vector<int> children = launcher_.Watched();
     for (int fd : children) set.push_back(pollfd{fd, POLLIN, 0});
     const std::size_t firstClient = set.size();
@@ -135,7 +144,11 @@ void Device::Run() {
         windows_.Accept(std::move(client));
       }
     }
-    for (std::size_t i = 3; i < firstClient; ++i) {
+    if (set[3].revents != 0) {
+      std::uint64_t drained = 0;
+      [[maybe_unused]] const auto got = ::read(launched_.Get(), &drained, sizeof(drained));
+    }
+    for (std::size_t i = 4; i < firstClient; ++i) {
       if (set[i].revents != 0) launcher_.Ended(set[i].fd);
     }
     shell_.Check();

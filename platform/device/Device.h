@@ -50,6 +50,7 @@ class Device {
   std::unique_ptr<ControlServer> control_;
   UniqueFd listener_;
   UniqueFd wake_;
+  UniqueFd launched_;  // written after each start, so the loop polls the new child
   UniqueFd signals_;
   bool cleaned_ = false;
 };

@@ -1,67 +1,29 @@
 #include "device/ProcessLauncher.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
-#include "files/DevicePath.h"
-#include "platform/WideText.h"
-
-extern char** environ;
+#include "kernel/ProgramSpawn.h"
 
 namespace platform::device {
 
-Result<pid_t> ProcessLauncher::Launch(std::u16string_view devicePath, std::u16string_view commandLine) {
-  auto host = HostPathOf(devicePath, PathUse::Existing);
-  if (!host) return host.error();
-  const std::string path = host->string();
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (!file.Valid() || ::fstat(file.Get(), &info) != 0) {
-    return MakeError(ERROR_FILE_NOT_FOUND, "cannot open " + path + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(info.st_mode)) return MakeError(ERROR_ACCESS_DENIED, path + " is not a program");
-  char magic[4] = {};
-  if (::read(file.Get(), magic, 4) != 4 || std::memcmp(magic, "\x7f" "ELF", 4) != 0) {
-    return MakeError(ERROR_BAD_EXE_FORMAT, path + " is not an ELF program");
-  }
-  if ((info.st_mode & S_IXUSR) == 0) return MakeError(ERROR_ACCESS_DENIED, path + " is not executable");
-
-  const std::string line = Utf16ToUtf8(commandLine);
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  if (!line.empty()) argv.push_back(const_cast<char*>(line.c_str()));
-  argv.push_back(nullptr);
-  // The device blocks its stop signals and ignores SIGPIPE; a program starts
-  // with neither, or it could not be stopped with SIGTERM.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) return MakeError(ERROR_ACCESS_DENIED, "cannot start " + path + ": " + std::strerror(failed));
-  // Called through syscall(): the C library's header for it is not usable
-  // from C++ on every distribution.
-  UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+void ProcessLauncher::OnLaunched(std::function<void()> notify) {
   std::lock_guard guard(lock_);
-  running_.push_back(Child{pid, std::move(pidfd)});
-  return pid;
+  onLaunched_ = std::move(notify);
+}
+
+Result<pid_t> ProcessLauncher::Launch(std::u16string_view devicePath, std::u16string_view commandLine) {
+  auto spawned = SpawnProgram(devicePath, commandLine);
+  if (!spawned) return spawned.error();
+  std::function<void()> notify;
+  {
+    std::lock_guard guard(lock_);
+    running_.push_back(Child{spawned->pid, std::move(spawned->pidfd), std::move(spawned->devicePath), std::nullopt});
+    notify = onLaunched_;
+  }
+  if (notify) notify();
+  return spawned->pid;
 }
 
 std::vector<int> ProcessLauncher::Watched() const {
@@ -73,21 +35,27 @@ std::vector<int> ProcessLauncher::Watched() const {
   return fds;
 }
 
+bool ProcessLauncher::ReapLocked(std::vector<Child>::iterator it) {
+  int status = 0;
+  if (::waitpid(it->pid, &status, WNOHANG) != it->pid) return false;
+  const int code = it->forcedExit ? *it->forcedExit : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exits_[it->pid] = Exit{code, std::move(it->devicePath)};
+  exitOrder_.push_back(it->pid);
+  if (exitOrder_.size() > kRememberedExits) {
+    exits_.erase(exitOrder_.front());
+    exitOrder_.pop_front();
+  }
+  running_.erase(it);
+  return true;
+}
+
 void ProcessLauncher::Ended(int pidfd) {
   std::lock_guard guard(lock_);
   for (auto it = running_.begin(); it != running_.end(); ++it) {
-    if (it->pidfd.Get() != pidfd) continue;
-    int status = 0;
-    if (::waitpid(it->pid, &status, WNOHANG) != it->pid) return;
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    exits_[it->pid] = code;
-    exitOrder_.push_back(it->pid);
-    if (exitOrder_.size() > kRememberedExits) {
-      exits_.erase(exitOrder_.front());
-      exitOrder_.erase(exitOrder_.begin());
+    if (it->pidfd.Get() == pidfd) {
+      ReapLocked(it);
+      return;
     }
-    running_.erase(it);
-    return;
   }
 }
 
@@ -95,7 +63,35 @@ std::optional<int> ProcessLauncher::ExitCode(pid_t pid) const {
   std::lock_guard guard(lock_);
   auto it = exits_.find(pid);
   if (it == exits_.end()) return std::nullopt;
-  return it->second;
+  return it->second.code;
+}
+
+std::optional<ProcessLauncher::ProcessState> ProcessLauncher::State(pid_t pid) {
+  std::lock_guard guard(lock_);
+  for (auto it = running_.begin(); it != running_.end(); ++it) {
+    if (it->pid != pid) continue;
+    if (!ReapLocked(it)) return ProcessState{pid, true, 0, it->devicePath};
+    break;
+  }
+  auto it = exits_.find(pid);
+  if (it == exits_.end()) return std::nullopt;
+  return ProcessState{pid, false, it->second.code, it->second.devicePath};
+}
+
+Result<void> ProcessLauncher::Kill(pid_t pid, int exitCode) {
+  std::lock_guard guard(lock_);
+  for (auto it = running_.begin(); it != running_.end(); ++it) {
+    if (it->pid != pid) continue;
+    // A child that ended but was not reaped yet would take the signal
+    // without complaint; it has ended, and keeps its own exit code.
+    if (ReapLocked(it) || ::syscall(SYS_pidfd_send_signal, it->pidfd.Get(), SIGKILL, nullptr, 0) != 0) {
+      return MakeError(ERROR_ACCESS_DENIED, "the process has ended already");
+    }
+    if (!it->forcedExit) it->forcedExit = exitCode;
+    return {};
+  }
+  if (exits_.contains(pid)) return MakeError(ERROR_ACCESS_DENIED, "the process has ended already");
+  return MakeError(ERROR_INVALID_PARAMETER, "the device did not start process " + std::to_string(pid));
 }
 
 void ProcessLauncher::TerminateAll() {

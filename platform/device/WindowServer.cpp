@@ -287,6 +287,12 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
           if (needsSerial()) OnPost(client, serial, body);
         } else if constexpr (std::is_same_v<Body, SendTo>) {
           if (needsSerial()) OnSend(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, ProcessStart>) {
+          if (needsSerial()) OnProcessStart(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, ProcessQuery>) {
+          if (needsSerial()) OnProcessQuery(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, ProcessKill>) {
+          if (needsSerial()) OnProcessKill(client, serial, body);
         } else if constexpr (std::is_same_v<Body, SendDone>) {
           OnSendDone(client, body);
         } else if constexpr (std::is_same_v<Body, RegisterName>) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "device/ClientConnection.h"
+#include "device/ProcessLauncher.h"
 #include "gdi/Surface.h"
 #include "window/TopLevelStack.h"
 
@@ -57,6 +58,10 @@ class WindowServer {
 
   explicit WindowServer(ScreenInfo screen);
   ~WindowServer();
+
+  // The device's process table, which answers the clients' process
+  // requests; without one they are refused. Set before clients connect.
+  void UseLauncher(ProcessLauncher* launcher) { launcher_ = launcher; }
 
   // ---- Connections (the loop thread) ----
   // A new client connection; its peer credentials name its process.
@@ -122,6 +127,10 @@ class WindowServer {
   void OnSend(ClientConnection& client, std::uint32_t serial, const link::SendTo& send);
   void OnSendDone(ClientConnection& client, const link::SendDone& done);
   link::WindowState Describe(WindowId window) const;
+  // Process requests (ProcessRequests.cpp).
+  void OnProcessStart(ClientConnection& client, std::uint32_t serial, const link::ProcessStart& start);
+  void OnProcessQuery(ClientConnection& client, std::uint32_t serial, const link::ProcessQuery& query);
+  void OnProcessKill(ClientConnection& client, std::uint32_t serial, const link::ProcessKill& kill);
 
   std::optional<HandleBlock> NewBlock(ClientConnection& client);
   // Makes window the foreground one and tells every client but `except`.
@@ -155,6 +164,7 @@ class WindowServer {
   std::uint32_t nextTicket_ = 1;
   std::unordered_map<std::u16string, UINT> messageNames_;
   UINT nextMessageName_ = 0xC000;
+  ProcessLauncher* launcher_ = nullptr;
 };
 
 }  // namespace platform::device

@@ -374,6 +374,39 @@ UINT DeviceClient::RegisterMessageName(std::u16string_view name) {
 
 void DeviceClient::InjectKey(BYTE virtualKey, bool down) { Notify(Message(link::InjectKey{virtualKey, down ? 1u : 0u})); }
 
+namespace {
+
+Result<DeviceClient::ProcessState> StateFromInfo(const std::optional<Message>& answer) {
+  const auto* info = As<ProcessInfo>(answer);
+  if (info == nullptr) return MakeError(ERROR_GEN_FAILURE, "the device did not answer");
+  if (info->error != 0) return MakeError(info->error, "the device refused");
+  return DeviceClient::ProcessState{info->processId, info->running != 0, info->exitCode, info->path};
+}
+
+}  // namespace
+
+Result<DeviceClient::ProcessState> DeviceClient::StartProcess(std::u16string_view devicePath,
+                                                              std::u16string_view commandLine) {
+  if (devicePath.size() > kMaxTextUnits) return MakeError(ERROR_FILENAME_EXCED_RANGE, "the path is too long");
+  if (commandLine.size() > kMaxLongTextUnits) {
+    return MakeError(ERROR_FILENAME_EXCED_RANGE, "the command line is too long");
+  }
+  return StateFromInfo(
+      Request(Message(ProcessStart{std::u16string(devicePath), LongText{std::u16string(commandLine)}}), kQueryWaitMs));
+}
+
+Result<DeviceClient::ProcessState> DeviceClient::QueryProcess(std::uint32_t processId) {
+  return StateFromInfo(Request(Message(ProcessQuery{processId}), kQueryWaitMs));
+}
+
+Result<void> DeviceClient::KillProcess(std::uint32_t processId, std::uint32_t exitCode) {
+  const auto answer = Request(Message(ProcessKill{processId, exitCode}), kQueryWaitMs);
+  const auto* outcome = As<Outcome>(answer);
+  if (outcome == nullptr) return MakeError(ERROR_GEN_FAILURE, "the device did not answer");
+  if (outcome->ok == 0) return MakeError(static_cast<DWORD>(outcome->value), "the device refused");
+  return {};
+}
+
 std::shared_ptr<WindowBackend> StartingBackend() {
   const char* socket = std::getenv(DeviceClient::kSocketVariable);
   if (socket != nullptr && *socket != '\0') {

@@ -64,6 +64,19 @@ class DeviceClient final : public WindowBackend {
   UINT RegisterMessageName(std::u16string_view name) override;
   void InjectKey(BYTE virtualKey, bool down) override;
 
+  // Processes, which the device starts and reaps so that every process of
+  // the device is in its one table. ERROR_GEN_FAILURE when the device does
+  // not answer; otherwise the error the device reports.
+  struct ProcessState {
+    std::uint32_t processId = 0;
+    bool running = false;
+    std::uint32_t exitCode = 0;
+    std::u16string devicePath;
+  };
+  Result<ProcessState> StartProcess(std::u16string_view devicePath, std::u16string_view commandLine);
+  Result<ProcessState> QueryProcess(std::uint32_t processId);
+  Result<void> KillProcess(std::uint32_t processId, std::uint32_t exitCode);
+
  private:
   // Window numbers in blocks the device hands out.
   class DeviceHandles final : public HandleSource {

@@ -25,6 +25,7 @@ class Writer {
     (*this)(static_cast<std::uint32_t>(text.size()));
     for (char16_t unit : text) (*this)(static_cast<std::uint16_t>(unit));
   }
+  void operator()(const LongText& text) { (*this)(text.value); }
   void operator()(const IdList& list) {
     (*this)(static_cast<std::uint32_t>(list.size()));
     for (std::uint32_t item : list) (*this)(item);
@@ -48,11 +49,13 @@ class Reader {
     at_ += sizeof(T);
     value = static_cast<T>(bits);
   }
-  void operator()(Text& text) {
+  void operator()(Text& text) { ReadText(text, kMaxTextUnits); }
+  void operator()(LongText& text) { ReadText(text.value, kMaxLongTextUnits); }
+  void ReadText(Text& text, std::size_t limit) {
     std::uint32_t count = 0;
     (*this)(count);
     if (failed_) return;
-    if (count > kMaxTextUnits) return Fail("a text of " + std::to_string(count) + " units is too long");
+    if (count > limit) return Fail("a text of " + std::to_string(count) + " units is too long");
     if (!Need(std::size_t{count} * 2)) return;
     text.resize(count);
     for (char16_t& unit : text) {

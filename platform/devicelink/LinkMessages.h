@@ -18,15 +18,22 @@
 namespace platform::link {
 
 // Bumped whenever a message changes; a client of another version is refused.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
-// Limits the decoder enforces.
-inline constexpr std::size_t kMaxFrameBytes = 64 * 1024;
+// Limits the decoder enforces. A frame holds one command line of the
+// longest kind a program may be given, with room to spare.
+inline constexpr std::size_t kMaxFrameBytes = 80 * 1024;
 inline constexpr std::size_t kMaxTextUnits = 1024;
+inline constexpr std::size_t kMaxLongTextUnits = 32767;
 inline constexpr std::size_t kMaxListItems = 8192;
 
 using Text = std::u16string;
 using IdList = std::vector<std::uint32_t>;
+// A text that may be as long as a command line.
+struct LongText {
+  std::u16string value;
+  bool operator==(const LongText&) const = default;
+};
 
 // ---- From a client to the device ----------------------------------------
 
@@ -188,7 +195,43 @@ struct InjectKey {
   template <class F> void Fields(F&& f) { f(virtualKey); f(down); }
 };
 
+// Starts the program at a device path with a command line; answered by
+// ProcessInfo.
+struct ProcessStart {
+  Text path;
+  LongText commandLine;
+  template <class F> void Fields(F&& f) { f(path); f(commandLine); }
+};
+
+// What the device knows of a process; answered by ProcessInfo. A process
+// that ended is reaped by this query when the device has not yet done so.
+struct ProcessQuery {
+  std::uint32_t processId = 0;
+  template <class F> void Fields(F&& f) { f(processId); }
+};
+
+// Ends a process the device started, with an exit code; answered by
+// Outcome (ok 0: value is the error code).
+struct ProcessKill {
+  std::uint32_t processId = 0;
+  std::uint32_t exitCode = 0;
+  template <class F> void Fields(F&& f) { f(processId); f(exitCode); }
+};
+
 // ---- From the device to a client ----------------------------------------
+
+// A process of the device: error 0 and its id, whether it runs, its exit
+// code once ended, and its program's device path; else a platform error
+// code (ERROR_FILE_NOT_FOUND, ERROR_INVALID_PARAMETER for a process the
+// device does not know, ...).
+struct ProcessInfo {
+  std::uint32_t error = 0;
+  std::uint32_t processId = 0;
+  std::uint32_t running = 0;
+  std::uint32_t exitCode = 0;
+  Text path;
+  template <class F> void Fields(F&& f) { f(error); f(processId); f(running); f(exitCode); f(path); }
+};
 
 // The answer to Hello: the screen and the first block of window numbers.
 struct Welcome {
@@ -277,7 +320,7 @@ struct DeliverSend {
   X(SetBusy) X(Beep) X(AttachSurface) X(Present) X(QueryOrder) X(QueryDescribe) X(QueryAt) X(QueryFind)   \
   X(QueryForeground) X(QueryNext) X(PostTo) X(SendTo) X(SendDone) X(RegisterName) X(InjectKey) X(Welcome) \
   X(HandleGrant) X(WindowList) X(WindowAnswer) X(Outcome) X(PenEvent) X(KeyEvent) X(ForegroundEvent)      \
-  X(ScreenEvent) X(DeliverPost) X(DeliverSend)
+  X(ScreenEvent) X(DeliverPost) X(DeliverSend) X(ProcessStart) X(ProcessQuery) X(ProcessKill) X(ProcessInfo)
 
 #define VOLTORA_LINK_ALTERNATIVE(name) , name
 using Message = std::variant<std::monostate VOLTORA_LINK_MESSAGES(VOLTORA_LINK_ALTERNATIVE)>;

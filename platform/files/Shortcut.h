@@ -23,6 +23,10 @@ struct Shortcut {
 // a closing quote, control characters or NUL bytes, text that is not UTF-8.
 Result<Shortcut> ParseShortcut(std::string_view text);
 
+// The shortcut file at a device path, read (at most 4 KiB) and parsed.
+// Errors: HostPathOf's, ERROR_READ_FAULT, and ParseShortcut's.
+Result<Shortcut> ReadShortcut(std::u16string_view devicePath);
+
 // The file's text for a target, which must itself parse back (else
 // ERROR_INVALID_PARAMETER with the reason).
 Result<std::string> FormatShortcut(std::u16string_view target);

@@ -24,6 +24,27 @@ constexpr std::size_t kMaxShortcutBytes = 4096;
 
 }  // namespace
 
+namespace platform {
+
+Result<Shortcut> ReadShortcut(std::u16string_view devicePath) {
+  auto host = HostPathOf(devicePath, PathUse::Existing);
+  if (!host) return host.error();
+  UniqueFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.Valid()) return MakeError(ErrorCodeOfErrno(errno, ERROR_FILE_NOT_FOUND), "cannot open the shortcut");
+  std::string text(kMaxShortcutBytes, '\0');
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got = ::read(fd.Get(), text.data() + filled, text.size() - filled);
+    if (got < 0) return MakeError(ERROR_READ_FAULT, "cannot read the shortcut");
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
+  return ParseShortcut(text);
+}
+
+}  // namespace platform
+
 BOOL SHCreateShortcut(LPCWSTR shortcut, LPCWSTR target) {
   if (shortcut == nullptr || target == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   auto text = platform::FormatShortcut(platform::WideView(target));
@@ -51,20 +72,7 @@ BOOL SHCreateShortcut(LPCWSTR shortcut, LPCWSTR target) {
 
 BOOL SHGetShortcutTarget(LPCWSTR shortcut, LPWSTR target, int capacity) {
   if (shortcut == nullptr || target == nullptr || capacity <= 0) return Fail(ERROR_INVALID_PARAMETER);
-  auto host = platform::HostPathOf(platform::WideView(shortcut), platform::PathUse::Existing);
-  if (!host) return Fail(host.error().code);
-  platform::UniqueFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!fd.Valid()) return Fail(platform::ErrorCodeOfErrno(errno, ERROR_FILE_NOT_FOUND));
-  std::string text(kMaxShortcutBytes, '\0');
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t got = ::read(fd.Get(), text.data() + filled, text.size() - filled);
-    if (got < 0) return Fail(ERROR_READ_FAULT);
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  text.resize(filled);
-  auto parsed = platform::ParseShortcut(text);
+  auto parsed = platform::ReadShortcut(platform::WideView(shortcut));
   if (!parsed) return Fail(parsed.error().code);
   if (parsed->target.size() >= static_cast<std::size_t>(capacity)) return Fail(ERROR_INSUFFICIENT_BUFFER);
   platform::CopyWide(target, static_cast<std::size_t>(capacity), parsed->target);

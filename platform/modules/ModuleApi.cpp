@@ -1,4 +1,5 @@
 // The handheld's module calls, over the module registry.
+#include "base/HandleTable.h"
 #include "files/ProgramPath.h"
 #include "modules/ModuleRegistry.h"
 #include "platform/Errors.h"
@@ -78,7 +79,15 @@ HMODULE GetModuleHandle(LPCWSTR moduleName) {
 
 DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
   auto loaded = ModuleRegistry::Instance().Find(module);
+  // A process handle cast to a module names that process's program, as the
+  // handheld lets a program name another's.
+  std::optional<std::u16string> processPath;
   if (!loaded) {
+    if (auto object = platform::HandleTable::Process().Get(reinterpret_cast<HANDLE>(module))) {
+      processPath = object->ImagePath();
+    }
+  }
+  if (!loaded && !processPath) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
@@ -92,7 +101,9 @@ DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
   }
   // The program's path is worked out each time: the device root it is seen
   // from can change (tests use one root after another).
-  const std::u16string path = loaded->IsProgram() ? platform::ProgramDevicePath() : loaded->DevicePath();
+  const std::u16string path = processPath     ? *processPath
+                              : loaded->IsProgram() ? platform::ProgramDevicePath()
+                                                    : loaded->DevicePath();
   if (!platform::CopyWide(fileName, capacity, path)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return capacity;

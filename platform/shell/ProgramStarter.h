@@ -1,10 +1,9 @@
 #pragma once
 // Starts the program a command line names, for the Start menu and the
-// hardware buttons. The device path goes through HostPathOf, so nothing
-// outside the device root is ever run, and the program gets an argument
-// vector, never a host shell: its one argument is the rest of the command
-// line, as the device's own launcher passes it. The new process inherits
-// the shell's environment and so finds the device.
+// hardware buttons, through the platform's process creation: under the
+// device the device starts it (so it is in the device's process table),
+// alone the shell does. The path never leads outside the device root and
+// the program gets its arguments whole, never through a host shell.
 
 #include <string_view>
 
@@ -13,8 +12,7 @@
 namespace platform::shell {
 
 // The process id of the program started. Errors: ERROR_INVALID_PARAMETER
-// (an empty or malformed line), those of HostPathOf, ERROR_ACCESS_DENIED
-// (the file cannot be run).
+// (an empty or malformed line) and CreateProcess's.
 Result<int> StartProgram(std::u16string_view commandLine);
 
 }  // namespace platform::shell

@@ -9,9 +9,6 @@
 #include "shell/Shell.h"
 
 int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-  // The programs the shell starts are the device's; the shell never waits
-  // for them, and the system reaps them.
-  ::signal(SIGCHLD, SIG_IGN);
   // The device blocks its stop signals and its programs inherit the mask;
   // the shell must end when the device asks it to at its stop.
   sigset_t stopSignals;

@@ -34,6 +34,9 @@ TEST(LinkCodec, EveryKindOfFieldSurvivesTheRoundTrip) {
       Message(SendTo{0x10004, 0x400, 1, -1, 5000}),
       Message(QueryFind{1, u"", 0, u"x"}),
       Message(HandleRequest{}),
+      Message(ProcessStart{u"\\Windows\\peghelp.exe", LongText{std::u16string(kMaxLongTextUnits, u'\u20ac')}}),
+      Message(ProcessInfo{0, 4242, 1, 259, u"\\Program Files\\Test\\Child.exe"}),
+      Message(ProcessKill{4242, 0xFFFFFFFFu}),
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(NameOf(message));
@@ -69,6 +72,9 @@ TEST(LinkCodec, MalformedFramesAreRefusedWithAReason) {
   unknown[4] = 0xFF;
   // The first text's count sits right after the 12-byte header and hasClass.
   const auto hugeText = Patched(good, 16, 0x00100000);
+  // A command line one unit longer than the longest, the frame still small.
+  auto longCommand = Encode(Message(ProcessStart{u"p", LongText{u"x"}}), 1);
+  longCommand = Patched(longCommand, 18, static_cast<std::uint32_t>(kMaxLongTextUnits + 1));
   auto longList = Encode(Message(WindowList{}), 1);
   longList = Patched(longList, 12, static_cast<std::uint32_t>(kMaxListItems + 1));
   struct Case {
@@ -85,6 +91,7 @@ TEST(LinkCodec, MalformedFramesAreRefusedWithAReason) {
       {"kind zero", Patched(good, 4, 0), "unknown kind"},
       {"text too long", hugeText, "too long"},
       {"list too long", longList, "too long"},
+      {"command line too long", longCommand, "too long"},
       {"frame too large", std::vector<std::uint8_t>(kMaxFrameBytes + 1), "longer than"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
-#include "shell/ProgramCommand.h"
+#include "kernel/ProgramCommand.h"
 
 
-namespace platform::shell {
+namespace platform {
 namespace {
 
 std::u16string_view Trim(std::u16string_view text) {
@@ -40,4 +40,4 @@ std::optional<ProgramCommand> SplitCommandLine(std::u16string_view line) {
   return ProgramCommand{std::u16string(line.substr(0, space)), std::u16string(Trim(line.substr(space + 1)))};
 }
 
-}  // namespace platform::shell
+}  // namespace platform

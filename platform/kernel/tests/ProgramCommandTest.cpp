@@ -1,9 +1,9 @@
 // Splitting command lines into a program and its arguments.
 #include <gtest/gtest.h>
 
-#include "shell/ProgramCommand.h"
+#include "kernel/ProgramCommand.h"
 
-namespace platform::shell {
+namespace platform {
 namespace {
 
 struct SplitCase {
@@ -35,4 +35,4 @@ TEST(ProgramCommandTest, SplitsQuotedUnquotedAndSpacedPaths) {
 }
 
 }  // namespace
-}  // namespace platform::shell
+}  // namespace platform

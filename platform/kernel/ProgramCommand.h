@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::shell {
+namespace platform {
 
 struct ProgramCommand {
   std::u16string path;
@@ -20,4 +20,4 @@ struct ProgramCommand {
 
 std::optional<ProgramCommand> SplitCommandLine(std::u16string_view line);
 
-}  // namespace platform::shell
+}  // namespace platform

@@ -1,0 +1,152 @@
+// Processes under a real headless device: this test process joins the
+// device as a client, so CreateProcess asks the device, the device is the
+// new program's parent and keeps its exit code, and processes other
+// clients started are opened, waited for and named by their id.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "KernelChildKit.h"
+#include "device/tests/DeviceHarness.h"
+#include "devicelink/ControlFile.h"
+#include "devicelink/DeviceClient.h"
+#include "platform/Modules.h"
+#include "platform/Processes.h"
+#include "platform/WideText.h"
+#include "window/StandaloneScreen.h"
+#include "window/WindowManager.h"
+
+namespace platform {
+namespace {
+
+using device::testing::DeviceHarness;
+using device::testing::json;
+using kernel_test::EndOf;
+
+// A folder of this test's own, for the child's log.
+std::filesystem::path NewFolder() {
+  char pattern[] = "/tmp/voltora-kernel-test-XXXXXX";
+  return ::mkdtemp(pattern);
+}
+
+// The parent of a running process, from /proc.
+pid_t ParentOf(DWORD pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  char state = 0;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+class ProcessOnDeviceTest : public ::testing::Test {
+ protected:
+  ProcessOnDeviceTest()
+      : logFolder_(NewFolder()),
+        log_(logFolder_),
+        device_([](const std::filesystem::path& root) { kernel_test::InstallChild(root); }) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(device_.Started());
+    auto client = DeviceClient::Connect(link::ControlFile::SocketIn(device_.Root() / ".run").string());
+    ASSERT_TRUE(client) << client.error().message;
+    WindowManager::Instance().UseBackend(client.value());
+  }
+  void TearDown() override { WindowManager::Instance().UseBackend(std::make_shared<StandaloneScreen>()); }
+  ~ProcessOnDeviceTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(logFolder_, ignored);
+  }
+
+  static PROCESS_INFORMATION Start(const char16_t* program, const std::u16string& line) {
+    return kernel_test::StartChild(program, line);
+  }
+
+  std::filesystem::path logFolder_;
+  kernel_test::ChildLog log_;
+  DeviceHarness device_;
+};
+
+TEST_F(ProcessOnDeviceTest, DeviceStartsTheProgramAndKeepsItsExitCode) {
+  const PROCESS_INFORMATION running = Start(kernel_test::kChild, u"wait");
+  ASSERT_NE(running.hProcess, nullptr);
+  const std::string control = (device_.Root() / ".run" / "control.ini").string();
+  std::ifstream ini(control);
+  std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  const auto at = text.find("pid=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(ParentOf(running.dwProcessId), std::stoi(text.substr(at + 4))) << "the device is the parent";
+  EXPECT_NE(ParentOf(running.dwProcessId), ::getpid());
+  ASSERT_TRUE(TerminateProcess(running.hProcess, 77));
+  SetLastError(0);
+  EXPECT_EQ(EndOf(running), 77u);
+
+  const PROCESS_INFORMATION quick = Start(kernel_test::kChild, u"exit 12");
+  EXPECT_EQ(EndOf(quick), 12u);
+  EXPECT_EQ(log_.Read(), "exit 12");
+}
+
+TEST_F(ProcessOnDeviceTest, LongestCommandLineCrossesTheLinkWhole) {
+  std::u16string line = u"long ";
+  while (line.size() < MAX_COMMAND_LINE) line += u"\u20ac \"q\" ";
+  line.resize(MAX_COMMAND_LINE);
+  EXPECT_EQ(EndOf(Start(kernel_test::kChild, line)), 2u);
+  EXPECT_EQ(log_.Read(), Utf16ToUtf8(line));
+  std::u16string tooLong(MAX_COMMAND_LINE + 1, u'x');
+  PROCESS_INFORMATION info{};
+  EXPECT_FALSE(CreateProcess(kernel_test::kChild, tooLong.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             nullptr, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+}
+
+TEST_F(ProcessOnDeviceTest, DeviceRefusalsArriveAsTheirErrors) {
+  struct Case {
+    const char16_t* path;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {u"\\Program Files\\Test\\Missing.exe", ERROR_FILE_NOT_FOUND},
+      {u"\\Program Files\\Test\\Text.exe", ERROR_BAD_EXE_FORMAT},
+      {u"\\Program Files\\Test\\Link.exe", ERROR_ACCESS_DENIED},
+      {u"\\..\\..\\bin\\sh", ERROR_INVALID_NAME},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.path));
+    std::u16string line = u"exit 0";
+    PROCESS_INFORMATION info{};
+    SetLastError(0);
+    EXPECT_FALSE(CreateProcess(c.path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
+  }
+}
+
+TEST_F(ProcessOnDeviceTest, ProcessAnotherClientStartedIsOpenedByItsId) {
+  auto launched = device_.Post("launch", json{{"path", "\\Program Files\\Test\\Child.exe"}, {"args", "wait"}});
+  ASSERT_TRUE(launched.has_value());
+  const DWORD pid = (*launched)["pid"].get<DWORD>();
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileName(reinterpret_cast<HMODULE>(process), path, MAX_PATH), 0u);
+  EXPECT_EQ(std::u16string(path), kernel_test::kChild);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  ASSERT_TRUE(TerminateProcess(process, 5));
+  EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+  ASSERT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, 5u);
+  EXPECT_FALSE(TerminateProcess(process, 6));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  CloseHandle(process);
+}
+
+}  // namespace
+}  // namespace platform
