@@ -55,3 +55,31 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // until all are signalled). WAIT_FAILED with ERROR_INVALID_PARAMETER for
 // 0 or more than MAXIMUM_WAIT_OBJECTS handles or a null array.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+
+// ---- Waiting for objects and messages together ----
+
+// What of the calling thread's queue ends MsgWaitForMultipleObjects.
+#define QS_KEY 0x0001u
+#define QS_MOUSEMOVE 0x0002u
+#define QS_MOUSEBUTTON 0x0004u
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_POSTMESSAGE 0x0008u
+#define QS_TIMER 0x0010u
+#define QS_PAINT 0x0020u
+#define QS_SENDMESSAGE 0x0040u
+#define QS_HOTKEY 0x0080u
+#define QS_INPUT (QS_MOUSE | QS_KEY)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+
+// Waits as WaitForMultipleObjects does (count may be 0), and also ends with
+// WAIT_OBJECT_0 + count as soon as the calling thread's message queue holds
+// something wakeMask names: input (QS_INPUT), posted messages and WM_QUIT
+// (QS_POSTMESSAGE), messages other threads sent (QS_SENDMESSAGE), a window
+// to paint (QS_PAINT) or a timer that is due (QS_TIMER). What is already
+// waiting counts, so a loop that empties its queue with PeekMessage and then
+// calls this never misses a message. Nothing is taken from the queue. With
+// waitAll the objects must all be signalled, but a message ends the wait
+// still.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
