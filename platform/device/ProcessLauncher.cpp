@@ -98,6 +98,13 @@ std::optional<int> ProcessLauncher::ExitCode(pid_t pid) const {
   return it->second;
 }
 
+void ProcessLauncher::KillAll() {
+  std::lock_guard guard(lock_);
+  for (const Child& child : running_) {
+    if (child.pidfd.Valid()) ::syscall(SYS_pidfd_send_signal, child.pidfd.Get(), SIGKILL, nullptr, 0);
+  }
+}
+
 void ProcessLauncher::TerminateAll() {
   std::lock_guard guard(lock_);
   for (const Child& child : running_) ::kill(child.pid, SIGTERM);

@@ -37,6 +37,9 @@ class ProcessLauncher {
   std::optional<int> ExitCode(pid_t pid) const;
   // Asks every running child to end (SIGTERM), at the device's stop.
   void TerminateAll();
+  // Ends every running child at once (SIGKILL, through its pidfd), at a
+  // soft reset; Watched() then tells when each has ended.
+  void KillAll();
 
  private:
   struct Child {

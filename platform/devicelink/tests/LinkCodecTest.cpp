@@ -34,6 +34,7 @@ TEST(LinkCodec, EveryKindOfFieldSurvivesTheRoundTrip) {
       Message(SendTo{0x10004, 0x400, 1, -1, 5000}),
       Message(QueryFind{1, u"", 0, u"x"}),
       Message(HandleRequest{}),
+      Message(HotKeyRegister{0x10002, -5, 0x1008, 0xC1}),
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(NameOf(message));
