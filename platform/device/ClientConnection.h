@@ -27,12 +27,17 @@ class ClientConnection {
   // Shared memory one client may have the device map.
   static constexpr std::int64_t kMaxSurfaceBytes = std::int64_t{256} << 20;
 
-  ClientConnection(std::uint32_t id, link::LinkChannel channel, pid_t pid)
-      : id_(id), channel_(std::move(channel)), pid_(pid) {}
+  // pidfd refers to the process the kernel named as the peer (invalid when
+  // it could not be opened); the device ends the process through it at a
+  // soft reset, so a reused process id is never hit.
+  ClientConnection(std::uint32_t id, link::LinkChannel channel, pid_t pid, UniqueFd pidfd)
+      : id_(id), channel_(std::move(channel)), pid_(pid), pidfd_(std::move(pidfd)) {}
 
   std::uint32_t Id() const { return id_; }
   pid_t Pid() const { return pid_; }
   int Fd() const { return channel_.Fd(); }
+  // Hands the process's pidfd over (the connection is about to close).
+  UniqueFd TakeProcess() { return std::move(pidfd_); }
   link::LinkChannel& Channel() { return channel_; }
 
   bool Welcomed() const { return welcomed_; }
@@ -57,6 +62,7 @@ class ClientConnection {
   std::uint32_t id_;
   link::LinkChannel channel_;
   pid_t pid_;
+  UniqueFd pidfd_;
   bool welcomed_ = false;
   std::deque<std::vector<std::uint8_t>> queued_;
   std::string broken_;

@@ -158,7 +158,8 @@ void ControlServer::Routes() {
 
   server.Get("/api/info", [this](const httplib::Request&, httplib::Response& res) {
     const ScreenInfo screen = windows_.Screen();
-    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}, {"dpi", screen.dpi}});
+    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}, {"dpi", screen.dpi},
+                          {"display", windows_.DisplayOn() ? "on" : "off"}});
   });
 
   server.Get("/api/screen.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -171,16 +172,23 @@ void ControlServer::Routes() {
 
   // Server-sent events: "frame N" whenever the screen changed.
   server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [this, last = std::uint64_t{0}](
+    res.set_chunked_content_provider("text/event-stream", [this, last = std::uint64_t{0}, shownOn = -1](
                                                               std::size_t, httplib::DataSink& sink) mutable {
       if (stopping_) return false;
       const std::uint64_t frame = windows_.WaitForFrame(last, kStreamWaitMs);
       if (frame == 0 || stopping_) return false;
       std::string event;
+      // The display's state comes as an event of its own when it changed,
+      // so that the page can show the power off.
+      const int on = windows_.DisplayOn() ? 1 : 0;
+      if (on != shownOn) {
+        event = std::string("event: display\ndata: ") + (on != 0 ? "on" : "off") + "\n\n";
+        shownOn = on;
+      }
       if (frame != last) {
-        event = "data: " + std::to_string(frame) + "\n\n";
+        event += "data: " + std::to_string(frame) + "\n\n";
         last = frame;
-      } else {
+      } else if (event.empty()) {
         event = ": idle\n\n";
       }
       return sink.write(event.data(), event.size());

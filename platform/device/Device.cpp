@@ -6,10 +6,13 @@
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +45,26 @@ Result<UniqueFd> Listen(const std::filesystem::path& path) {
   ::chmod(text.c_str(), 0600);
   if (::listen(socket.Get(), 64) != 0) return HostFailure("listen");
   return socket;
+}
+
+// How long a soft reset waits for the programs it ended; SIGKILL ends a
+// process at once unless the host holds it in a system call.
+constexpr int kResetWaitMs = 2000;
+
+// Waits until every process of the pidfds has ended, at most timeoutMs.
+void AwaitEnd(std::vector<int> pidfds, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pidfds.empty()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    std::vector<pollfd> set;
+    for (int fd : pidfds) set.push_back(pollfd{fd, POLLIN, 0});
+    if (::poll(set.data(), set.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) return;
+    pidfds.clear();
+    for (const pollfd& entry : set) {
+      if (entry.revents == 0) pidfds.push_back(entry.fd);
+    }
+  }
 }
 
 }  // namespace
@@ -156,8 +179,24 @@ void Device::Run() {
       if (set[i].revents != 0) windows_.Service(set[i].fd, set[i].revents);
     }
     windows_.ExpireSends();
+    if (windows_.TakeRebootRequest()) SoftReset();
   }
   Cleanup();
+}
+
+void Device::SoftReset() {
+  std::fprintf(stderr, "voltora-device: soft reset\n");
+  const std::vector<UniqueFd> clients = windows_.Reset();
+  for (const UniqueFd& process : clients) ::syscall(SYS_pidfd_send_signal, process.Get(), SIGKILL, nullptr, 0);
+  launcher_.KillAll();
+  std::vector<int> ending = launcher_.Watched();
+  for (const UniqueFd& process : clients) ending.push_back(process.Get());
+  AwaitEnd(ending, kResetWaitMs);
+  for (int child : launcher_.Watched()) launcher_.Ended(child);
+  if (auto booted = BootDeviceClock(); !booted) {
+    std::fprintf(stderr, "voltora-device: the tick count could not start again: %s\n", booted.error().message.c_str());
+  }
+  shell_.Restart();
 }
 
 void Device::Cleanup() {

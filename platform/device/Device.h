@@ -41,6 +41,9 @@ class Device {
  private:
   Device(DeviceLock lock, std::filesystem::path runDir, ScreenInfo screen);
   void Cleanup();
+  // A client asked for a soft reset: every program ends, the tick count
+  // starts again and the shell is started anew.
+  void SoftReset();
 
   DeviceLock lock_;
   std::filesystem::path runDir_;

@@ -94,6 +94,13 @@ Result<void> ProcessLauncher::Kill(pid_t pid, int exitCode) {
   return MakeError(ERROR_INVALID_PARAMETER, "the device did not start process " + std::to_string(pid));
 }
 
+void ProcessLauncher::KillAll() {
+  std::lock_guard guard(lock_);
+  for (const Child& child : running_) {
+    if (child.pidfd.Valid()) ::syscall(SYS_pidfd_send_signal, child.pidfd.Get(), SIGKILL, nullptr, 0);
+  }
+}
+
 void ProcessLauncher::TerminateAll() {
   std::lock_guard guard(lock_);
   for (const Child& child : running_) ::kill(child.pid, SIGTERM);

@@ -55,6 +55,9 @@ class ProcessLauncher {
   Result<void> Kill(pid_t pid, int exitCode);
   // Asks every running child to end (SIGTERM), at the device's stop.
   void TerminateAll();
+  // Ends every running child at once (SIGKILL, through its pidfd), at a
+  // soft reset; Watched() then tells when each has ended.
+  void KillAll();
 
  private:
   struct Child {

@@ -18,6 +18,12 @@ bool ShellKeeper::Launch() {
 
 void ShellKeeper::Start() { Launch(); }
 
+void ShellKeeper::Restart() {
+  quickEnds_ = 0;
+  givenUp_ = false;
+  Launch();
+}
+
 void ShellKeeper::Check() {
   if (pid_ == 0 || givenUp_) return;
   const auto code = launcher_.ExitCode(pid_);

@@ -27,6 +27,9 @@ class ShellKeeper {
   // Called after the launcher reaped children: starts the shell again when
   // it ended.
   void Check();
+  // After a soft reset ended every program: a new shell, with a clean
+  // record of quick ends (the reset ended the old one, not a fault of it).
+  void Restart();
 
  private:
   bool Launch();

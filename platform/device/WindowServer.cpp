@@ -1,10 +1,12 @@
 #include "device/WindowServer.h"
 
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "clock/Clock.h"
 #include "platform/WideText.h"
@@ -57,9 +59,12 @@ void WindowServer::Accept(UniqueFd socket) {
     Log("refused a connection from user " + std::to_string(peer.uid));
     return;
   }
+  // Called through syscall(), as the launcher does.
+  UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, peer.pid, 0)));
   Lock lock(lock_);
   const std::uint32_t id = nextClientId_++;
-  clients_.emplace(id, std::make_unique<ClientConnection>(id, LinkChannel(std::move(socket)), peer.pid));
+  clients_.emplace(id, std::make_unique<ClientConnection>(id, LinkChannel(std::move(socket)), peer.pid,
+                                                          std::move(process)));
 }
 
 std::vector<pollfd> WindowServer::PollSet() {
@@ -114,6 +119,7 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
     it = windowOwners_.erase(it);
   }
   if (penClient_ == clientId) penClient_ = 0;
+  hotKeys_.ForgetOwner(clientId);
   // Whoever waits for this process's answer is answered now.
   for (auto it = sends_.begin(); it != sends_.end();) {
     if (it->second.target == clientId) {
@@ -308,6 +314,21 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
             messageNames_.emplace(std::move(key), number);
           }
           client.Send(Message(Outcome{number != 0 ? 1u : 0u, number}), serial);
+        } else if constexpr (std::is_same_v<Body, HotKeyRegister>) {
+          if (needsSerial()) OnHotKeyRegister(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, HotKeyUnregister>) {
+          if (needsSerial()) OnHotKeyUnregister(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, HotKeyLend>) {
+          if (!needsSerial()) return;
+          const bool lent = hotKeys_.Lend(body.modifiers, body.virtualKey);
+          client.Send(Message(Outcome{lent ? 1u : 0u, lent ? 0 : ERROR_HOTKEY_NOT_REGISTERED}), serial);
+        } else if constexpr (std::is_same_v<Body, HotKeysForget>) {
+          if (!OwnsNumber(client, body.window)) return client.Break("it dropped the hot keys of a window not its own");
+          hotKeys_.ForgetWindow(body.window);
+        } else if constexpr (std::is_same_v<Body, link::Reboot>) {
+          if (!needsSerial()) return;
+          Log("process " + std::to_string(client.Pid()) + " asked for a soft reset");
+          rebootRequested_ = true;
         } else if constexpr (std::is_same_v<Body, link::InjectKey>) {
           if (body.virtualKey > 0xFF) return client.Break("it injected a key beyond 255");
           KeyLocked(static_cast<BYTE>(body.virtualKey), body.down != 0);
@@ -365,6 +386,7 @@ void WindowServer::OnWindowState(ClientConnection& client, const WindowState& st
 
 void WindowServer::OnWindowGone(ClientConnection& client, WindowId window) {
   if (OwnerOfWindow(window) != &client) return client.Break("it destroyed a window that is not its own");
+  hotKeys_.ForgetWindow(window);
   if (const TopLevelInfo* info = stack_.Find(window)) Damage(info->rect);
   stack_.Remove(window);
   windowOwners_.erase(window);
@@ -450,6 +472,21 @@ void WindowServer::OnSendDone(ClientConnection& client, const SendDone& done) {
   sends_.erase(it);
 }
 
+void WindowServer::OnHotKeyRegister(ClientConnection& client, std::uint32_t serial, const HotKeyRegister& request) {
+  // A hot key's messages go to its window, so the window must be the
+  // client's own: no process registers keys for another's windows.
+  DWORD error = ERROR_INVALID_WINDOW_HANDLE;
+  if (OwnsNumber(client, request.window)) {
+    error = hotKeys_.Register(client.Id(), request.window, request.id, request.modifiers, request.virtualKey);
+  }
+  client.Send(Message(Outcome{error == 0 ? 1u : 0u, error}), serial);
+}
+
+void WindowServer::OnHotKeyUnregister(ClientConnection& client, std::uint32_t serial, const HotKeyUnregister& request) {
+  const bool gone = hotKeys_.Unregister(client.Id(), request.window, request.id);
+  client.Send(Message(Outcome{gone ? 1u : 0u, gone ? 0 : ERROR_HOTKEY_NOT_REGISTERED}), serial);
+}
+
 WindowState WindowServer::Describe(WindowId window) const {
   WindowState state;
   const TopLevelInfo* info = stack_.Find(window);
@@ -473,7 +510,12 @@ WindowState WindowServer::Describe(WindowId window) const {
 
 void WindowServer::Pen(PenAction action, POINT point) {
   Lock lock(lock_);
-  if (!displayOn_) return;
+  const bool wasOn = power_.On();
+  if (!power_.PassPen(action)) {
+    AfterPowerChange(wasOn);
+    Publish();
+    return;
+  }
   ClientConnection* target = nullptr;
   if (capture_ != kNoWindow) {
     target = OwnerOfWindow(capture_);
@@ -505,6 +547,17 @@ void WindowServer::Key(BYTE virtualKey, bool down) {
 }
 
 void WindowServer::KeyLocked(BYTE virtualKey, bool down) {
+  const bool wasOn = power_.On();
+  const bool pass = power_.PassKey(virtualKey, down);
+  AfterPowerChange(wasOn);
+  if (!pass) return;
+  if (const auto hotKey = hotKeys_.Key(virtualKey, down)) {
+    if (ClientConnection* holder = ClientById(hotKey->owner)) {
+      holder->Send(Message(DeliverPost{hotKey->window, hotKey->message, static_cast<std::uint64_t>(hotKey->wParam),
+                                       static_cast<std::int64_t>(hotKey->lParam)}));
+    }
+    return;
+  }
   if (ClientConnection* target = OwnerOfWindow(foreground_)) target->Send(Message(KeyEvent{virtualKey, down ? 1u : 0u}));
 }
 
@@ -524,10 +577,40 @@ void WindowServer::Rotate() {
 
 bool WindowServer::TogglePower() {
   Lock lock(lock_);
-  displayOn_ = !displayOn_;
+  power_.Toggle();
   Damage(RECT{0, 0, screen_.width, screen_.height});
   Publish();
-  return displayOn_;
+  return power_.On();
+}
+
+bool WindowServer::DisplayOn() const {
+  Lock lock(lock_);
+  return power_.On();
+}
+
+void WindowServer::AfterPowerChange(bool wasOn) {
+  if (power_.On() != wasOn) Damage(RECT{0, 0, screen_.width, screen_.height});
+}
+
+bool WindowServer::TakeRebootRequest() {
+  Lock lock(lock_);
+  return std::exchange(rebootRequested_, false);
+}
+
+std::vector<UniqueFd> WindowServer::Reset() {
+  Lock lock(lock_);
+  std::vector<UniqueFd> processes;
+  std::vector<std::uint32_t> ids;
+  for (auto& [id, client] : clients_) {
+    ids.push_back(id);
+    if (UniqueFd process = client->TakeProcess(); process.Valid()) processes.push_back(std::move(process));
+  }
+  for (std::uint32_t id : ids) Drop(id, "the device was reset");
+  hotKeys_.Clear();
+  if (!power_.On()) power_.Toggle();
+  Damage(RECT{0, 0, screen_.width, screen_.height});
+  Publish();
+  return processes;
 }
 
 ScreenInfo WindowServer::Screen() const {
@@ -580,7 +663,7 @@ void WindowServer::Damage(const RECT& area) {
 
 void WindowServer::Publish() {
   if (IsEmptyRect(damage_) || !frame_) return;
-  if (!displayOn_) {
+  if (!power_.On()) {
     for (int y = damage_.top; y < damage_.bottom; ++y) {
       for (int x = damage_.left; x < damage_.right; ++x) frame_->Set(x, y, 0);
     }

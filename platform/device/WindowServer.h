@@ -28,6 +28,8 @@
 #include "device/ClientConnection.h"
 #include "device/ProcessLauncher.h"
 #include "gdi/Surface.h"
+#include "window/DisplayPower.h"
+#include "window/HotKeyTable.h"
 #include "window/TopLevelStack.h"
 
 namespace platform::device {
@@ -83,8 +85,9 @@ class WindowServer {
   void Key(BYTE virtualKey, bool down);
   void Rotate();
   // Turns the display off or on; while it is off the screen is dark and the
-  // pen does nothing.
+  // next tap or key only turns it on (DisplayPower.h).
   bool TogglePower();
+  bool DisplayOn() const;
   ScreenInfo Screen() const;
   std::vector<WindowRow> Windows() const;
   Snapshot Capture() const;
@@ -93,6 +96,14 @@ class WindowServer {
   std::uint64_t WaitForFrame(std::uint64_t after, int timeoutMs);
   // Connections open now, for tests and the log.
   std::size_t ClientCount() const;
+
+  // ---- Soft reset (the loop thread) ----
+  // True once, after a client asked for a soft reset.
+  bool TakeRebootRequest();
+  // Closes every connection and forgets every hot key; the display comes on.
+  // Returns the pidfds of the clients' processes, for the device to end
+  // them.
+  std::vector<UniqueFd> Reset();
 
  private:
   using Lock = std::unique_lock<std::mutex>;
@@ -126,6 +137,8 @@ class WindowServer {
   void OnPost(ClientConnection& client, std::uint32_t serial, const link::PostTo& post);
   void OnSend(ClientConnection& client, std::uint32_t serial, const link::SendTo& send);
   void OnSendDone(ClientConnection& client, const link::SendDone& done);
+  void OnHotKeyRegister(ClientConnection& client, std::uint32_t serial, const link::HotKeyRegister& request);
+  void OnHotKeyUnregister(ClientConnection& client, std::uint32_t serial, const link::HotKeyUnregister& request);
   link::WindowState Describe(WindowId window) const;
   // Process requests (ProcessRequests.cpp).
   void OnProcessStart(ClientConnection& client, std::uint32_t serial, const link::ProcessStart& start);
@@ -139,6 +152,8 @@ class WindowServer {
   // Composes what changed and wakes the frame waiters; with the lock held.
   void Publish();
   void KeyLocked(BYTE virtualKey, bool down);
+  // The whole screen is composed again when the display was switched.
+  void AfterPowerChange(bool wasOn);
 
   mutable std::mutex lock_;
   std::condition_variable framed_;
@@ -148,8 +163,10 @@ class WindowServer {
   std::shared_ptr<Surface> frame_;
   RECT damage_{0, 0, 0, 0};
   std::uint64_t frameNumber_ = 1;
-  bool displayOn_ = true;
+  DisplayPower power_;
   bool busy_ = false;
+  HotKeyTable hotKeys_;
+  bool rebootRequested_ = false;
 
   std::map<std::uint32_t, std::unique_ptr<ClientConnection>> clients_;
   std::uint32_t nextClientId_ = 1;

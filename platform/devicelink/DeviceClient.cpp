@@ -407,6 +407,35 @@ Result<void> DeviceClient::KillProcess(std::uint32_t processId, std::uint32_t ex
   return {};
 }
 
+DWORD DeviceClient::RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) {
+  const auto answer = Request(Message(HotKeyRegister{window, id, modifiers, virtualKey}), kQueryWaitMs);
+  const auto* outcome = As<Outcome>(answer);
+  if (outcome == nullptr) return ERROR_TIMEOUT;
+  return outcome->ok != 0 ? 0 : static_cast<DWORD>(outcome->value);
+}
+
+bool DeviceClient::UnregisterHotKey(WindowId window, int id) {
+  const auto answer = Request(Message(HotKeyUnregister{window, id}), kQueryWaitMs);
+  const auto* outcome = As<Outcome>(answer);
+  return outcome != nullptr && outcome->ok != 0;
+}
+
+bool DeviceClient::LendHotKey(UINT modifiers, UINT virtualKey) {
+  const auto answer = Request(Message(HotKeyLend{modifiers, virtualKey}), kQueryWaitMs);
+  const auto* outcome = As<Outcome>(answer);
+  return outcome != nullptr && outcome->ok != 0;
+}
+
+void DeviceClient::ForgetHotKeys(WindowId window) { Notify(Message(HotKeysForget{window})); }
+
+bool DeviceClient::Reboot() {
+  // The device ends this process while it resets; an answer means it
+  // refused, and none within the wait means it is gone.
+  const auto answer = Request(Message(link::Reboot{}), kQueryWaitMs);
+  const auto* outcome = As<Outcome>(answer);
+  return outcome != nullptr && outcome->ok != 0;
+}
+
 std::shared_ptr<WindowBackend> StartingBackend() {
   const char* socket = std::getenv(DeviceClient::kSocketVariable);
   if (socket != nullptr && *socket != '\0') {

@@ -63,6 +63,11 @@ class DeviceClient final : public WindowBackend {
                                      std::uint32_t timeoutMs) override;
   UINT RegisterMessageName(std::u16string_view name) override;
   void InjectKey(BYTE virtualKey, bool down) override;
+  DWORD RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) override;
+  bool UnregisterHotKey(WindowId window, int id) override;
+  bool LendHotKey(UINT modifiers, UINT virtualKey) override;
+  void ForgetHotKeys(WindowId window) override;
+  bool Reboot() override;
 
   // Processes, which the device starts and reaps so that every process of
   // the device is in its one table. ERROR_GEN_FAILURE when the device does

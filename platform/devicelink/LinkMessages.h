@@ -313,6 +313,43 @@ struct DeliverSend {
   template <class F> void Fields(F&& f) { f(ticket); f(id); f(message); f(wParam); f(lParam); f(timeoutMs); }
 };
 
+// ---- Hot keys and the soft reset (client to device) -----------------------
+
+// RegisterHotKey; answered by Outcome (ok, value: the error code).
+struct HotKeyRegister {
+  std::uint32_t window = 0;
+  std::int32_t id = 0;
+  std::uint32_t modifiers = 0;
+  std::uint32_t virtualKey = 0;
+  template <class F> void Fields(F&& f) { f(window); f(id); f(modifiers); f(virtualKey); }
+};
+
+// UnregisterHotKey; answered by Outcome.
+struct HotKeyUnregister {
+  std::uint32_t window = 0;
+  std::int32_t id = 0;
+  template <class F> void Fields(F&& f) { f(window); f(id); }
+};
+
+// UnregisterFunc1; answered by Outcome (ok: someone held the key).
+struct HotKeyLend {
+  std::uint32_t modifiers = 0;
+  std::uint32_t virtualKey = 0;
+  template <class F> void Fields(F&& f) { f(modifiers); f(virtualKey); }
+};
+
+// A window that held hot keys was destroyed.
+struct HotKeysForget {
+  std::uint32_t window = 0;
+  template <class F> void Fields(F&& f) { f(window); }
+};
+
+// Soft reset; the device ends the sender with every other program, so the
+// answer (Outcome) arrives only when the device refused.
+struct Reboot {
+  template <class F> void Fields(F&&) {}
+};
+
 // Every message, in wire-number order (the kind on the wire is the position
 // in this list plus one). New messages go at the end.
 #define VOLTORA_LINK_MESSAGES(X)                                                                          \
@@ -320,7 +357,8 @@ struct DeliverSend {
   X(SetBusy) X(Beep) X(AttachSurface) X(Present) X(QueryOrder) X(QueryDescribe) X(QueryAt) X(QueryFind)   \
   X(QueryForeground) X(QueryNext) X(PostTo) X(SendTo) X(SendDone) X(RegisterName) X(InjectKey) X(Welcome) \
   X(HandleGrant) X(WindowList) X(WindowAnswer) X(Outcome) X(PenEvent) X(KeyEvent) X(ForegroundEvent)      \
-  X(ScreenEvent) X(DeliverPost) X(DeliverSend) X(ProcessStart) X(ProcessQuery) X(ProcessKill) X(ProcessInfo)
+  X(ScreenEvent) X(DeliverPost) X(DeliverSend) X(ProcessStart) X(ProcessQuery) X(ProcessKill) X(ProcessInfo) \
+  X(HotKeyRegister) X(HotKeyUnregister) X(HotKeyLend) X(HotKeysForget) X(Reboot)
 
 #define VOLTORA_LINK_ALTERNATIVE(name) , name
 using Message = std::variant<std::monostate VOLTORA_LINK_MESSAGES(VOLTORA_LINK_ALTERNATIVE)>;

@@ -10,7 +10,7 @@ namespace platform {
 bool IsPlatformModuleName(std::u16string_view name) {
   const std::size_t slash = name.find_last_of(u'\\');
   const std::u16string_view file = slash == std::u16string_view::npos ? name : name.substr(slash + 1);
-  return CompareWideNoCase(file, kPlatformModuleName) == 0;
+  return CompareWideNoCase(file, kPlatformModuleName) == 0 || CompareWideNoCase(file, kCoreModuleName) == 0;
 }
 
 Result<ModuleFile> LocatePlatformModule() {

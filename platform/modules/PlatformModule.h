@@ -15,7 +15,11 @@ namespace platform {
 // The name programs load the platform by, compared without case; a device
 // path ending in it is the same module.
 inline constexpr std::u16string_view kPlatformModuleName = u"voltora-platform.dll";
+// The handheld's core library, whose exports (UnregisterFunc1) the suite
+// looks up by name: here they are the platform library's own.
+inline constexpr std::u16string_view kCoreModuleName = u"coredll.dll";
 
+// Either name above.
 bool IsPlatformModuleName(std::u16string_view name);
 // The platform library's file, under the device path \Windows\<name>.
 Result<ModuleFile> LocatePlatformModule();

@@ -26,6 +26,7 @@ std::unique_ptr<Shell> Shell::Create() {
   shell->bar_ = TitleBar::Create(TitleBar::Actions{[raw] { raw->OpenStartMenu(); }, [raw] { raw->OkButton(); }});
   if (!shell->today_ || !shell->bar_) return nullptr;
   SetForegroundWindow(shell->today_->Window());
+  shell->HoldButtons();
   return shell;
 }
 
@@ -48,7 +49,24 @@ void Shell::OkButton() {
 
 void Shell::OpenStartMenu() { Run(ButtonBinding{ButtonAction::StartMenu, u""}); }
 
+void Shell::HoldButtons() {
+  for (BYTE key = VK_APP1; key <= VK_APP4; ++key) {
+    if (!RegisterHotKey(today_->Window(), key, MOD_WIN, key)) {
+      // Another program holds the button (it borrowed it from a shell that
+      // ended); the shell answers it only while it is in front.
+      std::fprintf(stderr, "shell: the button %s is held by another program (%u)\n",
+                   Utf16ToUtf8(ButtonKeyName(key)).c_str(), static_cast<unsigned>(GetLastError()));
+    }
+  }
+}
+
 bool Shell::PreTranslate(const MSG& msg) {
+  if (msg.message == WM_HOTKEY) {
+    const BYTE key = static_cast<BYTE>(HIWORD(msg.lParam));
+    if (msg.hwnd != today_->Window() || !IsHardwareButton(key)) return false;
+    if ((LOWORD(msg.lParam) & MOD_KEYUP) == 0) PressButton(key);
+    return true;
+  }
   if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
   if (!IsHardwareButton(static_cast<BYTE>(msg.wParam))) return false;
   if (msg.message == WM_KEYDOWN) PressButton(static_cast<BYTE>(msg.wParam));

@@ -33,12 +33,17 @@ class Shell {
   // A tap on the Start button.
   void OpenStartMenu();
   // Takes the hardware buttons out of the thread's messages before they
-  // reach a window; true when msg was one.
+  // reach a window: the shell's hot keys (WM_HOTKEY; their releases come as
+  // WM_KEYUP) and, when another program held a button as the shell started,
+  // the button's keys while the shell is in front. True when msg was one.
   bool PreTranslate(const MSG& msg);
 
  private:
   Shell() = default;
   void Run(const ButtonBinding& binding);
+  // Takes App1-App4 as hot keys of the Today window, so that they reach the
+  // shell whichever program is in front.
+  void HoldButtons();
 
   std::unique_ptr<TodayScreen> today_;
   std::unique_ptr<TitleBar> bar_;

@@ -137,6 +137,13 @@ void StandaloneScreen::ComposeAll() { Compose(RECT{0, 0, info_.width, info_.heig
 
 void StandaloneScreen::Compose(const RECT& area) {
   if (!frame_) return;
+  if (!power_.On()) {
+    const RECT dark = IntersectRects(area, RECT{0, 0, frame_->Width(), frame_->Height()});
+    for (LONG y = dark.top; y < dark.bottom; ++y) {
+      for (LONG x = dark.left; x < dark.right; ++x) frame_->Set(x, y, 0);
+    }
+    return;
+  }
   ComposeTopLevels(
       *frame_, area, stack_,
       [this](WindowId id) {
@@ -217,10 +224,66 @@ UINT StandaloneScreen::RegisterMessageName(std::u16string_view name) {
 }
 
 void StandaloneScreen::InjectKey(BYTE virtualKey, bool down) {
-  if (BackendEvents* events = Events()) events->Key(virtualKey, down);
+  BackendEvents* events = nullptr;
+  std::optional<HotKeyDelivery> hotKey;
+  {
+    std::lock_guard guard(lock_);
+    const bool wasOn = power_.On();
+    const bool pass = power_.PassKey(virtualKey, down);
+    AfterPowerChange(wasOn);
+    if (!pass) return;
+    hotKey = hotKeys_.Key(virtualKey, down);
+    events = events_;
+  }
+  if (events == nullptr) return;
+  if (hotKey) {
+    events->DeliverPosted(hotKey->window, hotKey->message, hotKey->wParam, hotKey->lParam);
+  } else {
+    events->Key(virtualKey, down);
+  }
+}
+
+// A standalone process holds every hot key of its screen, so the table's
+// owner is always 0.
+DWORD StandaloneScreen::RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) {
+  std::lock_guard guard(lock_);
+  return hotKeys_.Register(0, window, id, modifiers, virtualKey);
+}
+
+bool StandaloneScreen::UnregisterHotKey(WindowId window, int id) {
+  std::lock_guard guard(lock_);
+  return hotKeys_.Unregister(0, window, id);
+}
+
+bool StandaloneScreen::LendHotKey(UINT modifiers, UINT virtualKey) {
+  std::lock_guard guard(lock_);
+  return hotKeys_.Lend(modifiers, virtualKey);
+}
+
+void StandaloneScreen::ForgetHotKeys(WindowId window) {
+  std::lock_guard guard(lock_);
+  hotKeys_.ForgetWindow(window);
+}
+
+void StandaloneScreen::AfterPowerChange(bool wasOn) {
+  if (power_.On() != wasOn) ComposeAll();
+}
+
+bool StandaloneScreen::DisplayOn() const {
+  std::lock_guard guard(lock_);
+  return power_.On();
+}
+
+bool StandaloneScreen::PassPen(PenAction action) {
+  std::lock_guard guard(lock_);
+  const bool wasOn = power_.On();
+  const bool pass = power_.PassPen(action);
+  AfterPowerChange(wasOn);
+  return pass;
 }
 
 void StandaloneScreen::PenDown(POINT point) {
+  if (!PassPen(PenAction::Down)) return;
   BackendEvents* events = nullptr;
   WindowId activate = kNoWindow;
   {
@@ -243,10 +306,12 @@ void StandaloneScreen::PenDown(POINT point) {
 }
 
 void StandaloneScreen::PenMove(POINT point) {
+  if (!PassPen(PenAction::Move)) return;
   if (BackendEvents* events = Events()) events->Pen(PenAction::Move, point);
 }
 
 void StandaloneScreen::PenUp(POINT point) {
+  if (!PassPen(PenAction::Up)) return;
   if (BackendEvents* events = Events()) events->Pen(PenAction::Up, point);
 }
 

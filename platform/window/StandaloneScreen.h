@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "gdi/Surface.h"
+#include "window/DisplayPower.h"
 #include "window/HandleSource.h"
+#include "window/HotKeyTable.h"
 #include "window/TopLevelStack.h"
 #include "window/WindowBackend.h"
 
@@ -55,6 +57,12 @@ class StandaloneScreen final : public WindowBackend {
                                      std::uint32_t timeoutMs) override;
   UINT RegisterMessageName(std::u16string_view name) override;
   void InjectKey(BYTE virtualKey, bool down) override;
+  DWORD RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) override;
+  bool UnregisterHotKey(WindowId window, int id) override;
+  bool LendHotKey(UINT modifiers, UINT virtualKey) override;
+  void ForgetHotKeys(WindowId window) override;
+  // Nothing to reset: the process is alone on its screen.
+  bool Reboot() override { return false; }
 
   // The pen and the keys, as the device's screen would send them. A pen-down
   // on a top-level window that is not in front activates it first. Call
@@ -74,6 +82,7 @@ class StandaloneScreen final : public WindowBackend {
   // CLR_INVALID outside the screen.
   COLORREF Pixel(POINT point) const;
   bool Busy() const;
+  bool DisplayOn() const;
   std::vector<UINT> Beeps() const;
   WindowId CaptureHolder() const;
 
@@ -84,6 +93,11 @@ class StandaloneScreen final : public WindowBackend {
   void Compose(const RECT& area);
   void ComposeAll();
   RECT BusyMark() const;
+  // Composes the whole screen when the display was switched; with the lock
+  // held.
+  void AfterPowerChange(bool wasOn);
+  // Whether a pen event reaches the windows (DisplayPower.h).
+  bool PassPen(PenAction action);
 
   struct Pixels {
     std::shared_ptr<Surface> live;   // what the window draws into
@@ -100,6 +114,8 @@ class StandaloneScreen final : public WindowBackend {
   WindowId foreground_ = kNoWindow;
   WindowId capture_ = kNoWindow;
   bool busy_ = false;
+  DisplayPower power_;
+  HotKeyTable hotKeys_;
   std::vector<UINT> beeps_;
   std::unordered_map<std::u16string, UINT> messageNames_;
   UINT nextMessage_ = 0xC000;

@@ -133,6 +133,20 @@ class WindowBackend {
   // A key event a program made (keybd_event); it reaches the foreground
   // window of the device like a key of the hardware.
   virtual void InjectKey(BYTE virtualKey, bool down) = 0;
+
+  // Hot keys of the device (HotKeyTable.h says where their keys go).
+  // RegisterHotKey answers 0 or the error code; the window must be this
+  // process's.
+  virtual DWORD RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) = 0;
+  virtual bool UnregisterHotKey(WindowId window, int id) = 0;
+  // UnregisterFunc1: the key's holder lends it until it is free again.
+  virtual bool LendHotKey(UINT modifiers, UINT virtualKey) = 0;
+  // A window of this process that held hot keys was destroyed. A
+  // notification: it may be called with the window manager's lock held.
+  virtual void ForgetHotKeys(WindowId window) = 0;
+  // Soft reset of the device: every program ends, this one too, and the
+  // shell starts again. False when this back end has no device to reset.
+  virtual bool Reboot() = 0;
 };
 
 }  // namespace platform

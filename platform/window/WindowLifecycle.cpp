@@ -254,6 +254,7 @@ void WindowLifecycle::Unlink(Window& window) {
     input.capture = kNoWindow;
     manager_.BackendLocked().CaptureChanged(kNoWindow);
   }
+  if (input.hotKeyWindows.erase(id) != 0) manager_.BackendLocked().ForgetHotKeys(id);
   if (input.foreground == id) {
     input.foreground = kNoWindow;
     input.successorNeeded = true;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Result.h"
@@ -48,6 +49,9 @@ struct InputState {
   WindowId lastDownWindow = kNoWindow;
   std::uint64_t lastDownTime = 0;
   POINT lastDown{0, 0};
+  // Windows of this process that registered hot keys; the back end hears
+  // when one of them is destroyed.
+  std::unordered_set<WindowId> hotKeyWindows;
 };
 
 class WindowManager {

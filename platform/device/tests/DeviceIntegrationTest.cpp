@@ -176,5 +176,64 @@ TEST_F(DeviceIntegrationTest, TheCliDrivesTheDevice) {
   }
 }
 
+// App1 held as a hot key reaches its program whichever is in front, with
+// its release; a second registration fails; a borrower takes the key with
+// UnregisterFunc1 and gives it back by ending.
+TEST_F(DeviceIntegrationTest, AHotKeyReachesItsProgramWhoeverIsInFront) {
+  ASSERT_NE(device_.Launch("class=Holder rect=0,26,120,320 hotkey=8,193"), 0);
+  ASSERT_TRUE(device_.WaitFor(HasTitle("Holder", "keys: hotkey ok"))) << device_.Windows().dump();
+  ASSERT_NE(device_.Launch(kBeta), 0);
+  ASSERT_TRUE(device_.WaitFor([](const json& windows) {
+    for (const json& window : windows) {
+      if (window["class"] == "Beta") return window["foreground"].get<bool>();
+    }
+    return false;
+  }));
+  ASSERT_NE(device_.Launch("class=Second rect=0,300,10,310 hotkey=0,193"), 0);
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Second", "keys: hotkey failed 1409"))) << device_.Windows().dump();
+
+  ASSERT_TRUE(device_.Post("button", json{{"name", "App1"}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Holder", "keys: hotkey ok H193/8 U193"))) << device_.Windows().dump();
+  EXPECT_EQ(device_.WindowOf("Beta")["title"], "Beta");
+
+  const pid_t borrower = device_.Launch("class=Borrower rect=0,300,10,310 hotkey=8,193 borrow=1");
+  ASSERT_NE(borrower, 0);
+  ASSERT_TRUE(device_.WaitFor(HasTitle("Borrower", "keys: hotkey ok"))) << device_.Windows().dump();
+  ASSERT_TRUE(device_.Post("button", json{{"name", "App1"}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Borrower", "keys: hotkey ok H193/8 U193"))) << device_.Windows().dump();
+
+  ASSERT_EQ(::kill(borrower, SIGKILL), 0);
+  ASSERT_TRUE(device_.WaitFor([](const json& windows) { return !HasClass("Borrower")(windows); }));
+  ASSERT_TRUE(device_.Post("button", json{{"name", "App1"}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Holder", "keys: hotkey ok H193/8 U193 H193/8 U193")))
+      << device_.Windows().dump();
+}
+
+// keybd_event(VK_OFF) from a program darkens the screen; the tap that wakes
+// it reaches no program (it would have brought Beta forward).
+TEST_F(DeviceIntegrationTest, AProgramTurnsTheDisplayOffAndTheWakingTapIsNotDelivered) {
+  ASSERT_NE(device_.Launch(std::string(kBeta)), 0);
+  ASSERT_TRUE(WaitForPixel(180, 100, 0x0000FF));
+  ASSERT_NE(device_.Launch(std::string(kAlpha) + " tap=off"), 0);
+  ASSERT_TRUE(WaitForPixel(60, 100, 0xFF0000));
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 60}, {"y", 100}}));
+  ASSERT_TRUE(device_.WaitFor(HasTitle("Alpha", "powered off"))) << device_.Windows().dump();
+  EXPECT_TRUE(WaitForPixel(180, 100, 0x000000));
+  EXPECT_TRUE(device_.WaitFor([&](const json&) {
+    auto info = device_.Get("info");
+    return info && (*info)["display"] == "off";
+  }));
+
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 180}, {"y", 100}}));
+  EXPECT_TRUE(WaitForPixel(180, 100, 0x0000FF));
+  EXPECT_EQ((*device_.Get("info"))["display"], "on");
+  EXPECT_TRUE(device_.WindowOf("Alpha")["foreground"].get<bool>());
+  EXPECT_EQ(device_.WindowOf("Beta")["title"], "Beta");
+
+  // The next tap is the program's again.
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 180}, {"y", 100}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Beta", "tapped 180,100"))) << device_.Windows().dump();
+}
+
 }  // namespace
 }  // namespace platform::device::testing

@@ -69,8 +69,10 @@ TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {
       VOLTORA_DEVICE_PROGRAM, std::vector<std::string>{VOLTORA_DEVICE_PROGRAM, "--root", root.string(), "--headless"});
   auto connected = [&] {
     for (int i = 0; i < 500; ++i) {
+      // The device binds its socket before it writes its control file, and
+      // stopping it needs the file.
       auto channel = link::LinkChannel::Connect(path);
-      if (channel) return true;
+      if (channel && std::filesystem::exists(root / ".run" / "control.ini")) return true;
       ::usleep(20'000);
     }
     return false;
@@ -115,6 +117,23 @@ TEST(DeviceRobustness, AClientThatBreaksTheProtocolIsDroppedAndOthersGoOn) {
   ASSERT_TRUE(channel->Send(link::Message(foreign), 0));
   auto dropped = channel->Receive(link::Blocking::Wait);
   EXPECT_FALSE(dropped);
+
+  // Hot keys for another process's window are refused; dropping them drops
+  // the client.
+  auto keys = link::LinkChannel::Connect(path);
+  ASSERT_TRUE(keys);
+  ASSERT_TRUE(keys->Send(link::Message(link::Hello{link::kProtocolVersion, 1}), 1));
+  auto keysWelcome = keys->Receive(link::Blocking::Wait);
+  ASSERT_TRUE(keysWelcome && keysWelcome->has_value());
+  ASSERT_TRUE(keys->Send(link::Message(link::HotKeyRegister{granted.firstHandle, 1, 8, 0xC1}), 2));
+  auto refused = keys->Receive(link::Blocking::Wait);
+  ASSERT_TRUE(refused && refused->has_value());
+  const auto* outcome = std::get_if<link::Outcome>(&(*refused)->frame.message);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->ok, 0u);
+  EXPECT_EQ(outcome->value, ERROR_INVALID_WINDOW_HANDLE);
+  ASSERT_TRUE(keys->Send(link::Message(link::HotKeysForget{granted.firstHandle}), 0));
+  EXPECT_FALSE(keys->Receive(link::Blocking::Wait));
 
   ASSERT_NE(device.Launch("class=Alpha"), 0);
   EXPECT_TRUE(device.WaitFor([](const json& windows) { return windows.size() == 1; }));

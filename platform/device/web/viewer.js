@@ -60,6 +60,13 @@ function listen() {
     statusLine.textContent = 'frame ' + wantedFrame;
     loadFrame();
   };
+  // The power off shows on the handheld as well as by the dark screen.
+  events.addEventListener('display', (event) => {
+    const off = event.data === 'off';
+    document.getElementById('handheld').classList.toggle('display-off', off);
+    document.getElementById('power').setAttribute('aria-pressed', off ? 'true' : 'false');
+    document.getElementById('power').title = off ? 'The display is off: tap the screen or press a key' : 'Power';
+  });
   events.onerror = () => {
     statusLine.textContent = 'the device is not answering';
   };

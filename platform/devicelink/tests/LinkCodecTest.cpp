@@ -37,6 +37,7 @@ TEST(LinkCodec, EveryKindOfFieldSurvivesTheRoundTrip) {
       Message(ProcessStart{u"\\Windows\\peghelp.exe", LongText{std::u16string(kMaxLongTextUnits, u'\u20ac')}}),
       Message(ProcessInfo{0, 4242, 1, 259, u"\\Program Files\\Test\\Child.exe"}),
       Message(ProcessKill{4242, 0xFFFFFFFFu}),
+      Message(HotKeyRegister{0x10002, -5, 0x1008, 0xC1}),
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(NameOf(message));

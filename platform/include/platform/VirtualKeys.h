@@ -83,6 +83,8 @@
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+// The power button: the display goes dark until the next tap or key.
+#define VK_OFF 0xDF
 
 // The handheld's hardware buttons and the navigation keys of its pad.
 #define VK_APP1 0xC1
@@ -102,6 +104,19 @@
 #define VK_TDOWN VK_DOWN
 #define VK_TLEFT VK_LEFT
 #define VK_TRIGHT VK_RIGHT
+
+// The handheld's buttons come with the Win modifier held, so hot keys for
+// them name MOD_WIN (or nothing; both are the same hot key).
+#define VK_FIRST_HARDWARE_BUTTON 0xC1
+#define VK_LAST_HARDWARE_BUTTON 0xCF
+
+// RegisterHotKey modifiers. MOD_KEYUP asks for WM_HOTKEY at the key's
+// release as well.
+#define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_KEYUP 0x1000
 
 // keybd_event flags.
 #define KEYEVENTF_EXTENDEDKEY 0x0001

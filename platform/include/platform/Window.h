@@ -163,6 +163,24 @@ void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD extraInfo);
 // GetKeyState is the key's toggle state.
 SHORT GetAsyncKeyState(int virtualKey);
 SHORT GetKeyState(int virtualKey);
+
+// Hot keys, device-wide: a key with these modifiers goes to window as
+// WM_HOTKEY (wParam id, lParam MAKELONG(modifiers, virtualKey)) whichever
+// window is in front; with MOD_KEYUP the release comes as WM_HOTKEY too
+// (MOD_KEYUP set in lParam's low word), without it the release comes to
+// window as WM_KEYUP. A key another window holds fails with
+// ERROR_HOTKEY_ALREADY_REGISTERED; unknown modifiers, key 0 or 255 with
+// ERROR_INVALID_PARAMETER; a window that is not this process's with
+// ERROR_INVALID_WINDOW_HANDLE. A window's hot keys go when it is destroyed,
+// a process's when it ends.
+BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey);
+// FALSE with ERROR_HOTKEY_NOT_REGISTERED when window has no hot key id.
+BOOL UnregisterHotKey(HWND window, int id);
+// Takes the hot key (modifiers, virtualKey) from whoever holds it, so that
+// another program can register it; the holder gets it back once the key is
+// free again. Found by programs through GetProcAddress, hence C linkage.
+// FALSE with ERROR_HOTKEY_NOT_REGISTERED when nobody held the key.
+extern "C" BOOL UnregisterFunc1(UINT modifiers, UINT virtualKey);
 BOOL MessageBeep(UINT type);
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "clock/DeviceBoot.h"
 #include "device/tests/DeviceHarness.h"
 #include "platform/Today.h"
 #include "root/DeviceRoot.h"
@@ -128,6 +131,98 @@ TEST(ShellOnDeviceTest, AnItemThatCrashesTheShellIsSkippedAfterTwoStarts) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_TRUE(items[0].crashed);
   EXPECT_FALSE(items[0].enabled);
+}
+
+}  // namespace
+}  // namespace platform::shell
+
+namespace platform::shell {
+namespace {
+
+std::size_t CountOf(const json& windows, const std::string& className) {
+  std::size_t count = 0;
+  for (const json& window : windows) count += window["class"] == className ? 1 : 0;
+  return count;
+}
+
+bool HasTitle(const json& windows, const std::string& className, const std::string& title) {
+  const json* window = Find(windows, className);
+  return window != nullptr && (*window)["title"] == title;
+}
+
+// The shell holds App1-App4 as hot keys: App1 runs its command while
+// another program is in front. A program that borrows the button (as the
+// button launcher does, with modifier 8) gets it, and when it ends the
+// button is the shell's again.
+TEST(ShellOnDeviceTest, TheShellHoldsTheButtonsWhileAProgramIsInFrontAndLendsThem) {
+  DeviceHarness device(Prepare);
+  ASSERT_TRUE(device.Started());
+  ASSERT_TRUE(device.WaitFor(HasBar));
+  ASSERT_NE(device.Launch("class=Front rect=0,26,240,320"), 0);
+  ASSERT_TRUE(device.WaitFor([](const json& windows) {
+    const json* front = Find(windows, "Front");
+    return front != nullptr && (*front)["foreground"].get<bool>();
+  }));
+  ASSERT_TRUE(device.Post("button", json{{"name", "App1"}}));
+  ASSERT_TRUE(device.WaitFor([](const json& windows) { return CountOf(windows, "FromApp1") == 1; }))
+      << device.Windows().dump();
+  EXPECT_EQ(device.WindowOf("Front")["title"], "Front");
+
+  const pid_t borrower = device.Launch("class=Borrower rect=0,300,10,310 hotkey=8,193 borrow=1");
+  ASSERT_NE(borrower, 0);
+  ASSERT_TRUE(device.WaitFor([](const json& w) { return HasTitle(w, "Borrower", "keys: hotkey ok"); }))
+      << device.Windows().dump();
+  ASSERT_TRUE(device.Post("button", json{{"name", "App1"}}));
+  EXPECT_TRUE(device.WaitFor([](const json& w) { return HasTitle(w, "Borrower", "keys: hotkey ok H193/8 U193"); }))
+      << device.Windows().dump();
+  EXPECT_EQ(CountOf(device.Windows(), "FromApp1"), 1u);
+
+  ASSERT_EQ(::kill(borrower, SIGKILL), 0);
+  ASSERT_TRUE(device.WaitFor([](const json& windows) { return Find(windows, "Borrower") == nullptr; }));
+  ASSERT_TRUE(device.Post("button", json{{"name", "App1"}}));
+  EXPECT_TRUE(device.WaitFor([](const json& windows) { return CountOf(windows, "FromApp1") == 2; }))
+      << device.Windows().dump();
+}
+
+std::int64_t BootInstant(const std::filesystem::path& root) {
+  std::ifstream in(root / ".run" / "boot-clock");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto record = ParseBootRecord(text);
+  return record ? record->monotonicNs : -1;
+}
+
+bool Gone(pid_t pid) { return ::kill(pid, 0) != 0; }
+
+// KernelIoControl(IOCTL_HAL_REBOOT) from a program: every program ends,
+// the caller too, the shell with its Today item as well; the device's boot
+// instant moves to now (the tick count starts again) and a new shell comes.
+TEST(ShellOnDeviceTest, ASoftResetEndsEveryProgramAndStartsTheShellAgain) {
+  DeviceHarness device(Prepare);
+  ASSERT_TRUE(device.Started());
+  ASSERT_TRUE(device.WaitFor(HasBar));
+  const std::int64_t bootBefore = BootInstant(device.Root());
+  ASSERT_GT(bootBefore, 0);
+  const int firstShell = device.WindowOf("ShellTitleBar")["pid"].get<int>();
+  const pid_t other = device.Launch("class=Other rect=0,26,240,100");
+  const pid_t resetter = device.Launch("class=Resetter rect=0,100,240,320 tap=reset");
+  ASSERT_NE(other, 0);
+  ASSERT_NE(resetter, 0);
+  ASSERT_TRUE(device.WaitFor([](const json& w) {
+    const json* resetter = Find(w, "Resetter");
+    return Find(w, "Other") != nullptr && resetter != nullptr && (*resetter)["visible"].get<bool>() &&
+           (*resetter)["foreground"].get<bool>();
+  }));
+
+  ASSERT_TRUE(device.Post("tap", json{{"x", 120}, {"y", 200}}));
+  EXPECT_TRUE(device.WaitFor([firstShell](const json& windows) {
+    const json* bar = Find(windows, "ShellTitleBar");
+    return Find(windows, "Other") == nullptr && Find(windows, "Resetter") == nullptr && bar != nullptr &&
+           (*bar)["pid"].get<int>() != firstShell && HasBar(windows);
+  })) << device.Windows().dump();
+  EXPECT_TRUE(Gone(other));
+  EXPECT_TRUE(Gone(resetter));
+  EXPECT_TRUE(Gone(firstShell));
+  EXPECT_GT(BootInstant(device.Root()), bootBefore);
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 //   rect=L,T,R,B      where its window goes (screen coordinates)
 //   find=NAME         at start, find the window of class NAME, post it
 //                     WM_USER + 2 (42) and send it WM_USER + 1 (20)
+//   hotkey=MODS,KEY   at start, register KEY with MODS as hot key KEY
+//                     (decimal numbers); with borrow=1, first take it from
+//                     its holder through the core library's UnregisterFunc1
+//   tap=off|reset     a tap presses the power button or soft-resets the
+//                     device instead
+// Hot keys and key releases are added to the title as they come:
+// "keys: hotkey ok H193/8 U193" (H: WM_HOTKEY id/modifiers, U: WM_KEYUP).
 // What happens to it shows in its title, which the tests read through the
 // device: "tapped X,Y" after a tap (the window turns green, and back at the
 // next tap), "posted N"
@@ -17,6 +24,8 @@
 #include <string>
 
 #include "platform/Gdi.h"
+#include "platform/KernelIo.h"
+#include "platform/Modules.h"
 #include "platform/WideText.h"
 #include "platform/WinMain.h"
 #include "platform/Window.h"
@@ -31,6 +40,8 @@ COLORREF color = RGB(0, 0, 255);
 COLORREF firstColor = color;
 std::u16string findClass;
 int settings = 0;
+std::string tapAction;
+std::string keyLog = "keys:";
 
 void SetTitle(HWND window, const std::string& text) { SetWindowText(window, platform::Utf8ToUtf16(text).c_str()); }
 
@@ -48,6 +59,17 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN: {
+      if (tapAction == "off") {
+        keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);
+        keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+        SetTitle(window, "powered off");
+        return 0;
+      }
+      if (tapAction == "reset") {
+        const BOOL reset = KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
+        SetTitle(window, "reset refused " + std::to_string(reset) + " " + std::to_string(GetLastError()));
+        return 0;
+      }
       color = color == RGB(0, 255, 0) ? firstColor : RGB(0, 255, 0);
       InvalidateRect(window, nullptr, FALSE);
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -59,6 +81,14 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(wParam * 2 + 1);
     case kTold:
       SetTitle(window, "posted " + std::to_string(wParam));
+      return 0;
+    case WM_HOTKEY:
+      keyLog += " H" + std::to_string(wParam) + "/" + std::to_string(LOWORD(lParam));
+      SetTitle(window, keyLog);
+      return 0;
+    case WM_KEYUP:
+      keyLog += " U" + std::to_string(wParam);
+      SetTitle(window, keyLog);
       return 0;
     case WM_SETTINGCHANGE:
       SetTitle(window, "settings " + std::to_string(++settings));
@@ -111,6 +141,20 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   if (!findClass.empty()) SetTimer(window, kFindTimer, 50, nullptr);
+  if (words.count("tap")) tapAction = words["tap"];
+  if (words.count("hotkey")) {
+    unsigned modifiers = 0, key = 0;
+    std::sscanf(words["hotkey"].c_str(), "%u,%u", &modifiers, &key);
+    if (words.count("borrow")) {
+      HMODULE core = LoadLibrary(u"coredll.dll");
+      using Release = BOOL (*)(UINT, UINT);
+      if (auto release = reinterpret_cast<Release>(GetProcAddress(core, "UnregisterFunc1"))) release(modifiers, key);
+      FreeLibrary(core);
+    }
+    const BOOL registered = RegisterHotKey(window, static_cast<int>(key), modifiers, key);
+    keyLog += registered ? " hotkey ok" : " hotkey failed " + std::to_string(GetLastError());
+    SetTitle(window, keyLog);
+  }
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
