@@ -28,6 +28,8 @@ class BenchRoot {
   BenchRoot(const BenchRoot&) = delete;
   BenchRoot& operator=(const BenchRoot&) = delete;
 
+  const std::filesystem::path& Path() const { return path_; }
+
  private:
   std::filesystem::path path_;
 };

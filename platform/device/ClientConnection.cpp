@@ -1,20 +1,27 @@
 #include "device/ClientConnection.h"
 
+#include <fcntl.h>
+
 namespace platform::device {
 
-void ClientConnection::Send(const link::Message& message, std::uint32_t serial) {
+void ClientConnection::Send(const link::Message& message, std::uint32_t serial, int fd) {
   if (!broken_.empty()) return;
   if (queued_.size() >= kMaxQueuedFrames) {
     Break("it stopped reading (" + std::to_string(queued_.size()) + " frames unread)");
     return;
   }
-  queued_.push_back(link::Encode(message, serial));
+  UniqueFd copy(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+  if (fd >= 0 && !copy.Valid()) {
+    Break("the device cannot copy a descriptor for it");
+    return;
+  }
+  queued_.push_back(Queued{link::Encode(message, serial), std::move(copy)});
   Flush();
 }
 
 void ClientConnection::Flush() {
   while (!queued_.empty() && broken_.empty()) {
-    auto sent = channel_.Send(queued_.front(), -1, link::Blocking::DontWait);
+    auto sent = channel_.Send(queued_.front().bytes, queued_.front().fd.Get(), link::Blocking::DontWait);
     if (!sent) {
       if (sent.error().code != ERROR_IO_PENDING) Break(sent.error().message);
       return;

@@ -43,8 +43,9 @@ class ClientConnection {
   bool Welcomed() const { return welcomed_; }
   void SetWelcomed() { welcomed_ = true; }
 
-  // Queues a frame for the client and sends what the socket takes now.
-  void Send(const link::Message& message, std::uint32_t serial = 0);
+  // Queues a frame for the client and sends what the socket takes now;
+  // with fd, a copy of that descriptor travels beside the frame.
+  void Send(const link::Message& message, std::uint32_t serial = 0, int fd = -1);
   // Sends queued frames as far as the socket takes them.
   void Flush();
   bool HasQueued() const { return !queued_.empty(); }
@@ -64,7 +65,11 @@ class ClientConnection {
   pid_t pid_;
   UniqueFd pidfd_;
   bool welcomed_ = false;
-  std::deque<std::vector<std::uint8_t>> queued_;
+  struct Queued {
+    std::vector<std::uint8_t> bytes;
+    UniqueFd fd;
+  };
+  std::deque<Queued> queued_;
   std::string broken_;
   std::unordered_map<WindowId, std::unique_ptr<link::SharedPixels>> surfaces_;
   std::int64_t surfaceBytes_ = 0;

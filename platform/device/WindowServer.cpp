@@ -106,6 +106,7 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
   std::unique_ptr<ClientConnection> client = std::move(found->second);
   clients_.erase(found);
   Log("process " + std::to_string(client->Pid()) + " left: " + why);
+  events_.DropClient(clientId);
   bool foregroundLost = false;
   for (auto it = windowOwners_.begin(); it != windowOwners_.end();) {
     if (it->second != clientId) {
@@ -299,6 +300,12 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
           if (needsSerial()) OnProcessQuery(client, serial, body);
         } else if constexpr (std::is_same_v<Body, ProcessKill>) {
           if (needsSerial()) OnProcessKill(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, EventOpen>) {
+          if (needsSerial()) OnEventOpen(client, serial, body);
+        } else if constexpr (std::is_same_v<Body, EventChanged>) {
+          OnEventChanged(client, body);
+        } else if constexpr (std::is_same_v<Body, EventClose>) {
+          events_.Close(client.Id(), body.id);
         } else if constexpr (std::is_same_v<Body, SendDone>) {
           OnSendDone(client, body);
         } else if constexpr (std::is_same_v<Body, RegisterName>) {

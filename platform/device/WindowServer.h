@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "device/ClientConnection.h"
+#include "device/DeviceEvents.h"
 #include "device/ProcessLauncher.h"
 #include "gdi/Surface.h"
 #include "window/DisplayPower.h"
@@ -144,6 +145,9 @@ class WindowServer {
   void OnProcessStart(ClientConnection& client, std::uint32_t serial, const link::ProcessStart& start);
   void OnProcessQuery(ClientConnection& client, std::uint32_t serial, const link::ProcessQuery& query);
   void OnProcessKill(ClientConnection& client, std::uint32_t serial, const link::ProcessKill& kill);
+  // Named events (EventRequests.cpp).
+  void OnEventOpen(ClientConnection& client, std::uint32_t serial, const link::EventOpen& open);
+  void OnEventChanged(ClientConnection& client, const link::EventChanged& changed);
 
   std::optional<HandleBlock> NewBlock(ClientConnection& client);
   // Makes window the foreground one and tells every client but `except`.
@@ -182,6 +186,7 @@ class WindowServer {
   std::unordered_map<std::u16string, UINT> messageNames_;
   UINT nextMessageName_ = 0xC000;
   ProcessLauncher* launcher_ = nullptr;
+  DeviceEvents events_;
 };
 
 }  // namespace platform::device

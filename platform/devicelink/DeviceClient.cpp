@@ -105,6 +105,7 @@ void DeviceClient::ReadLoop() {
     Frame& frame = (*received)->frame;
     std::lock_guard guard(lock_);
     if (frame.serial != 0) {
+      if ((*received)->fd.Valid()) answerFds_[frame.serial] = std::move((*received)->fd);
       answers_[frame.serial] = std::move(frame.message);
     } else if (auto* send = std::get_if<DeliverSend>(&frame.message)) {
       sends_.push_back(*send);
@@ -139,7 +140,7 @@ void DeviceClient::DispatchLoop() {
       events = events_;
       if (auto* screen = std::get_if<ScreenEvent>(&message)) screen_ = ScreenInfo{screen->width, screen->height, screen->dpi};
     }
-    if (events == nullptr) continue;
+    if (events == nullptr && !std::holds_alternative<EventWake>(message)) continue;
     if (auto* pen = std::get_if<PenEvent>(&message)) {
       events->Pen(static_cast<PenAction>(pen->action), POINT{pen->x, pen->y});
     } else if (auto* key = std::get_if<KeyEvent>(&message)) {
@@ -150,6 +151,13 @@ void DeviceClient::DispatchLoop() {
       const ScreenInfo info{screen->width, screen->height, screen->dpi};
       InstallScreen(info);
       events->ScreenChanged(info);
+    } else if (auto* wake = std::get_if<EventWake>(&message)) {
+      std::function<void(std::uint32_t, std::uint32_t)> handler;
+      {
+        std::lock_guard guard(lock_);
+        handler = eventWake_;
+      }
+      if (handler) handler(wake->id, wake->action);
     } else if (auto* post = std::get_if<DeliverPost>(&message)) {
       events->DeliverPosted(post->id, post->message, static_cast<WPARAM>(post->wParam),
                             static_cast<LPARAM>(post->lParam));
@@ -178,7 +186,7 @@ void DeviceClient::SendLoop() {
   }
 }
 
-std::optional<Message> DeviceClient::Request(const Message& message, std::uint32_t waitMs) {
+std::optional<Message> DeviceClient::Request(const Message& message, std::uint32_t waitMs, UniqueFd* fd) {
   const std::uint32_t serial = nextSerial_.fetch_add(1) | 0x8000'0000u;  // never 0, never Hello's 1
   {
     std::lock_guard guard(lock_);
@@ -190,6 +198,11 @@ std::optional<Message> DeviceClient::Request(const Message& message, std::uint32
     return stopping_ || !connected_ || answers_.count(serial) != 0;
   });
   auto it = answers_.find(serial);
+  auto descriptor = answerFds_.find(serial);
+  if (descriptor != answerFds_.end()) {
+    if (fd != nullptr) *fd = std::move(descriptor->second);
+    answerFds_.erase(descriptor);
+  }
   if (!answered || it == answers_.end()) {
     answers_.erase(serial);
     return std::nullopt;
@@ -434,6 +447,29 @@ bool DeviceClient::Reboot() {
   const auto answer = Request(Message(link::Reboot{}), kQueryWaitMs);
   const auto* outcome = As<Outcome>(answer);
   return outcome != nullptr && outcome->ok != 0;
+}
+
+Result<DeviceClient::SharedEvent> DeviceClient::OpenEvent(std::u16string_view name, bool create, bool manualReset,
+                                                          bool initialState) {
+  if (name.size() > kMaxTextUnits) return MakeError(ERROR_INVALID_PARAMETER, "the event name is too long");
+  UniqueFd memory;
+  const auto answer = Request(Message(EventOpen{std::u16string(name), create ? 1u : 0u, manualReset ? 1u : 0u,
+                                                initialState ? 1u : 0u}),
+                              kQueryWaitMs, &memory);
+  const auto* opened = As<EventOpened>(answer);
+  if (opened == nullptr) return MakeError(ERROR_GEN_FAILURE, "the device did not answer");
+  if (opened->error != 0) return MakeError(opened->error, "the device refused the event");
+  if (!memory.Valid()) return MakeError(ERROR_GEN_FAILURE, "the device sent no memory for the event");
+  return SharedEvent{opened->id, opened->existed != 0, opened->manualReset != 0, std::move(memory)};
+}
+
+void DeviceClient::EventChanged(std::uint32_t id, std::uint32_t action) { Notify(Message(link::EventChanged{id, action})); }
+
+void DeviceClient::CloseEvent(std::uint32_t id) { Notify(Message(EventClose{id})); }
+
+void DeviceClient::OnEventWake(std::function<void(std::uint32_t, std::uint32_t)> handler) {
+  std::lock_guard guard(lock_);
+  eventWake_ = std::move(handler);
 }
 
 std::shared_ptr<WindowBackend> StartingBackend() {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -82,6 +83,22 @@ class DeviceClient final : public WindowBackend {
   Result<ProcessState> QueryProcess(std::uint32_t processId);
   Result<void> KillProcess(std::uint32_t processId, std::uint32_t exitCode);
 
+  // Device-wide named events (see device/DeviceEvents.h). The memory is the
+  // event's shared state word. Errors: the device's, ERROR_GEN_FAILURE when
+  // it does not answer or sends no memory.
+  struct SharedEvent {
+    std::uint32_t id = 0;
+    bool existed = false;
+    bool manualReset = false;
+    UniqueFd memory;
+  };
+  Result<SharedEvent> OpenEvent(std::u16string_view name, bool create, bool manualReset, bool initialState);
+  void EventChanged(std::uint32_t id, std::uint32_t action);
+  void CloseEvent(std::uint32_t id);
+  // Called on the dispatcher thread when another process set or pulsed an
+  // event this one holds.
+  void OnEventWake(std::function<void(std::uint32_t id, std::uint32_t action)> handler);
+
  private:
   // Window numbers in blocks the device hands out.
   class DeviceHandles final : public HandleSource {
@@ -99,7 +116,7 @@ class DeviceClient final : public WindowBackend {
   explicit DeviceClient(link::LinkChannel channel);
   // Sends a request and waits for the device's answer; nothing when the
   // device is gone or did not answer within waitMs.
-  std::optional<link::Message> Request(const link::Message& message, std::uint32_t waitMs);
+  std::optional<link::Message> Request(const link::Message& message, std::uint32_t waitMs, UniqueFd* fd = nullptr);
   void Notify(const link::Message& message, int fd = -1);
   void ReadLoop();
   void DispatchLoop();
@@ -119,6 +136,8 @@ class DeviceClient final : public WindowBackend {
   BackendEvents* events_ = nullptr;
   ScreenInfo screen_;
   std::map<std::uint32_t, link::Message> answers_;
+  std::map<std::uint32_t, UniqueFd> answerFds_;  // descriptors that came with answers
+  std::function<void(std::uint32_t, std::uint32_t)> eventWake_;
   std::deque<link::Message> inbox_;       // input, foreground, screen, posted messages
   std::deque<link::DeliverSend> sends_;  // messages sent from other processes
 

@@ -218,7 +218,51 @@ struct ProcessKill {
   template <class F> void Fields(F&& f) { f(processId); f(exitCode); }
 };
 
+// Opens the device-wide event of a name, making it (with manualReset and
+// initialState) when create is set and there is none; answered by
+// EventOpened with the event's shared word beside it.
+struct EventOpen {
+  Text name;
+  std::uint32_t create = 0;
+  std::uint32_t manualReset = 0;
+  std::uint32_t initialState = 0;
+  template <class F> void Fields(F&& f) { f(name); f(create); f(manualReset); f(initialState); }
+};
+
+// This process set or pulsed the event (an EventModify action); the device
+// wakes the other processes holding it. No answer.
+struct EventChanged {
+  std::uint32_t id = 0;
+  std::uint32_t action = 0;
+  template <class F> void Fields(F&& f) { f(id); f(action); }
+};
+
+// This process no longer holds the event. No answer.
+struct EventClose {
+  std::uint32_t id = 0;
+  template <class F> void Fields(F&& f) { f(id); }
+};
+
 // ---- From the device to a client ----------------------------------------
+
+// The answer to EventOpen: error 0, the event's id, whether it existed and
+// its kind, with a sealed memfd beside it whose first 32-bit word is the
+// event's state (bit 0: signalled); else a platform error code
+// (ERROR_FILE_NOT_FOUND when it does not exist and create was not set).
+struct EventOpened {
+  std::uint32_t error = 0;
+  std::uint32_t id = 0;
+  std::uint32_t existed = 0;
+  std::uint32_t manualReset = 0;
+  template <class F> void Fields(F&& f) { f(error); f(id); f(existed); f(manualReset); }
+};
+
+// Another process set or pulsed an event this one holds.
+struct EventWake {
+  std::uint32_t id = 0;
+  std::uint32_t action = 0;
+  template <class F> void Fields(F&& f) { f(id); f(action); }
+};
 
 // A process of the device: error 0 and its id, whether it runs, its exit
 // code once ended, and its program's device path; else a platform error
@@ -358,7 +402,8 @@ struct Reboot {
   X(QueryForeground) X(QueryNext) X(PostTo) X(SendTo) X(SendDone) X(RegisterName) X(InjectKey) X(Welcome) \
   X(HandleGrant) X(WindowList) X(WindowAnswer) X(Outcome) X(PenEvent) X(KeyEvent) X(ForegroundEvent)      \
   X(ScreenEvent) X(DeliverPost) X(DeliverSend) X(ProcessStart) X(ProcessQuery) X(ProcessKill) X(ProcessInfo) \
-  X(HotKeyRegister) X(HotKeyUnregister) X(HotKeyLend) X(HotKeysForget) X(Reboot)
+  X(EventOpen) X(EventChanged) X(EventClose) X(EventOpened) X(EventWake) X(HotKeyRegister) X(HotKeyUnregister) \
+  X(HotKeyLend) X(HotKeysForget) X(Reboot)
 
 #define VOLTORA_LINK_ALTERNATIVE(name) , name
 using Message = std::variant<std::monostate VOLTORA_LINK_MESSAGES(VOLTORA_LINK_ALTERNATIVE)>;

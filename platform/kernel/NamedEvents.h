@@ -1,7 +1,9 @@
 #pragma once
-// The events of this process that have a name: creating an event of a name
-// that exists opens that event. Under a device the table is the device's
-// (see DeviceEvents), so that a name means one event on the whole device.
+// The events that have a name: creating an event of a name that exists
+// opens that event. Alone, the table is this process's. Under a device the
+// table is the device's (device/DeviceEvents.h), so a name means one event
+// on the whole device; this process then keeps one DeviceEvent per name it
+// holds, which its handles share.
 
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "base/Result.h"
+#include "kernel/DeviceEvent.h"
 #include "kernel/EventObject.h"
 
 namespace platform {
@@ -29,7 +32,14 @@ class NamedEvents {
   Result<std::shared_ptr<EventObject>> Open(std::u16string_view name);
 
  private:
+  Result<OpenedEvent> OpenOnDevice(const std::shared_ptr<DeviceClient>& device, std::u16string_view name, bool create,
+                                   EventReset reset, bool signalled);
+  void WakeFromDevice(std::uint32_t id, std::uint32_t action);
+
   std::mutex lock_;
+  std::map<std::u16string, std::weak_ptr<DeviceEvent>, std::less<>> deviceEvents_;
+  std::map<std::uint32_t, std::weak_ptr<DeviceEvent>> deviceIds_;
+  std::weak_ptr<DeviceClient> wakesFrom_;  // the device whose wakes reach this table
   // Weak: a name lives while a handle names its event.
   std::map<std::u16string, std::weak_ptr<EventObject>, std::less<>> events_;
 };

@@ -52,7 +52,16 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
     processInformation->dwThreadId = static_cast<DWORD>((*process)->Pid());
     processInformation->hProcess = platform::InsertHandle(*process);
     processInformation->hThread = platform::InsertHandle(*process);
-    if (processInformation->hProcess == nullptr || processInformation->hThread == nullptr) return FALSE;
+    if (processInformation->hProcess == nullptr || processInformation->hThread == nullptr) {
+      // The table is full; the program runs on, watched by the table, and
+      // no half of the pair is left open.
+      const DWORD error = GetLastError();
+      if (processInformation->hProcess != nullptr) CloseHandle(processInformation->hProcess);
+      if (processInformation->hThread != nullptr) CloseHandle(processInformation->hThread);
+      *processInformation = PROCESS_INFORMATION{};
+      SetLastError(error);
+      return FALSE;
+    }
   }
   SetLastError(ERROR_SUCCESS);
   return TRUE;

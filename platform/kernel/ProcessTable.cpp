@@ -14,8 +14,8 @@
 #include "devicelink/DeviceClient.h"
 #include "files/DevicePath.h"
 #include "files/HostName.h"
+#include "kernel/DeviceLink.h"
 #include "kernel/ProgramSpawn.h"
-#include "window/WindowManager.h"
 
 namespace platform {
 namespace {
@@ -51,10 +51,7 @@ ProcessTable::ProcessTable()
   std::thread([this] { Watch(); }).detach();
 }
 
-std::shared_ptr<DeviceClient> ProcessTable::Device() const {
-  auto client = std::dynamic_pointer_cast<DeviceClient>(WindowManager::Instance().Backend());
-  return client && client->Connected() ? client : nullptr;
-}
+std::shared_ptr<DeviceClient> ProcessTable::Device() const { return CurrentDevice(); }
 
 std::shared_ptr<ProcessObject> ProcessTable::Track(std::shared_ptr<ProcessObject> process) {
   std::lock_guard guard(lock_);

@@ -38,6 +38,11 @@ TEST(LinkCodec, EveryKindOfFieldSurvivesTheRoundTrip) {
       Message(ProcessInfo{0, 4242, 1, 259, u"\\Program Files\\Test\\Child.exe"}),
       Message(ProcessKill{4242, 0xFFFFFFFFu}),
       Message(HotKeyRegister{0x10002, -5, 0x1008, 0xC1}),
+      Message(EventOpen{u"BackLightChangeEvent", 1, 0, 1}),
+      Message(EventOpened{0, 7, 1, 0}),
+      Message(EventChanged{7, 3}),
+      Message(EventWake{7, 1}),
+      Message(EventClose{7}),
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(NameOf(message));

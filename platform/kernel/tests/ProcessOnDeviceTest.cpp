@@ -16,6 +16,7 @@
 #include "devicelink/DeviceClient.h"
 #include "platform/Modules.h"
 #include "platform/Processes.h"
+#include "platform/Synch.h"
 #include "platform/WideText.h"
 #include "window/StandaloneScreen.h"
 #include "window/WindowManager.h"
@@ -146,6 +147,47 @@ TEST_F(ProcessOnDeviceTest, ProcessAnotherClientStartedIsOpenedByItsId) {
   EXPECT_FALSE(TerminateProcess(process, 6));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(process);
+}
+
+TEST_F(ProcessOnDeviceTest, NamedEventIsOneEventForEveryProcessOfTheDevice) {
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, u"BackLightChangeEvent");
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  // Another process sets it while this one waits: the wait ends, and the
+  // auto-reset event is taken by it.
+  const PROCESS_INFORMATION setter = Start(kernel_test::kChild, u"set BackLightChangeEvent");
+  EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(EndOf(setter), 0u) << "the other process found the event by its name";
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+
+  // The other way: another process opens the event this one made (its
+  // kind stays auto reset) and waits; this one sets it.
+  const PROCESS_INFORMATION waiter =
+      Start(kernel_test::kChild, u"create BackLightChangeEvent " + Utf8ToUtf16((logFolder_ / "ready").string()));
+  SetEvent(event);
+  EXPECT_EQ(EndOf(waiter), 0u) << "4: the other process's wait timed out";
+
+  // A name nobody holds any more is gone.
+  CloseHandle(event);
+  EXPECT_EQ(EndOf(Start(kernel_test::kChild, u"set BackLightChangeEvent")), 3u);
+  EXPECT_EQ(OpenEvent(EVENT_ALL_ACCESS, FALSE, u"BackLightChangeEvent"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(ProcessOnDeviceTest, ManualResetEventReleasesWaitersInEveryProcess) {
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, u"Kernel.Test.Manual");
+  ASSERT_NE(event, nullptr);
+  HANDLE again = CreateEvent(nullptr, FALSE, TRUE, u"Kernel.Test.Manual");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_TIMEOUT) << "the first creation's state and kind hold";
+  const PROCESS_INFORMATION setter = Start(kernel_test::kChild, u"set Kernel.Test.Manual");
+  EXPECT_EQ(EndOf(setter), 0u);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_OBJECT_0) << "manual reset: it stays set";
+  ResetEvent(again);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+  CloseHandle(again);
+  CloseHandle(event);
 }
 
 }  // namespace
