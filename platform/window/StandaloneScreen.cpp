@@ -220,6 +220,12 @@ void StandaloneScreen::InjectKey(BYTE virtualKey, bool down) {
   if (BackendEvents* events = Events()) events->Key(virtualKey, down);
 }
 
+HandleSource& StandaloneScreen::Handles() {
+  // Never destroyed: windows may be made while static objects go at exit.
+  static auto* handles = new LocalHandleSource();
+  return *handles;
+}
+
 void StandaloneScreen::PenDown(POINT point) {
   BackendEvents* events = nullptr;
   WindowId activate = kNoWindow;
