@@ -103,6 +103,15 @@ void PopupMenu(const Capture& capture) {
   Pump(nullptr);
 }
 
+// A menu with cascading sub-menus, captured while three levels are open.
+void CascadeMenu(const Capture& capture) {
+  HWND page = Page();
+  if (page == nullptr) return;
+  BuildCascadeMenuScene(page, capture);
+  DestroyWindow(page);
+  Pump(nullptr);
+}
+
 constexpr GalleryScene kScenes[] = {
     {"basic-controls", BasicControls},
     {"message-box", QuestionBox},
@@ -112,6 +121,7 @@ constexpr GalleryScene kScenes[] = {
     {"listview", Built<BuildListViewScene>},
     {"menubar", Built<BuildMenuBarScene>},
     {"popup-menu", PopupMenu},
+    {"cascade-menu", CascadeMenu},
 };
 
 }  // namespace
