@@ -23,8 +23,10 @@ class PopupMenuTracker {
  private:
   PopupMenuTracker(HWND owner, UINT flags) : owner_(owner), flags_(flags) {}
 
-  // Opens a level for menu with its window's top-left corner at `at`
-  // (moved to stay on the screen); false when it cannot be made.
+  // Opens a level for menu: the first at `at` as the TPM_ alignment flags
+  // say (above exclude when it would cover it), a sub-menu beside the
+  // deepest level with its top at at.y; both kept on the screen. The owner
+  // hears WM_INITMENUPOPUP first. False when it cannot be made.
   bool Open(HMENU menu, POINT at, const RECT* exclude, int parentRow);
   // Opens the sub-menu of the deepest level's highlighted row, beside it.
   bool OpenSubmenu(bool byKey);

@@ -208,6 +208,17 @@ HWND MakeMenuOwner(HWND parent) {
   return owner;
 }
 
+// Runs menu from x pixels into owner until the owner's idle handler ends
+// it, then destroys it.
+void TrackSceneMenu(HWND owner, HMENU menu, int x, MenuOwnerData data) {
+  menuOwnerData = &data;
+  POINT at{x, ControlScale(20)};
+  ClientToScreen(owner, &at);
+  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, owner, nullptr);
+  menuOwnerData = nullptr;
+  DestroyMenu(menu);
+}
+
 }  // namespace
 
 HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
@@ -220,13 +231,7 @@ HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
   for (ULONG_PTR level : {ULONG_PTR{100}, ULONG_PTR{55}, ULONG_PTR{15}}) {
     AppendMenu(menu, MF_OWNERDRAW, 10 + level, reinterpret_cast<LPCWSTR>(level));
   }
-  MenuOwnerData data{whileOpen, false};
-  menuOwnerData = &data;
-  POINT at{ControlScale(20), ControlScale(20)};
-  ClientToScreen(owner, &at);
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, owner, nullptr);
-  menuOwnerData = nullptr;
-  DestroyMenu(menu);
+  TrackSceneMenu(owner, menu, ControlScale(20), MenuOwnerData{whileOpen, false, {}});
   return owner;
 }
 
@@ -246,13 +251,8 @@ HWND BuildCascadeMenuScene(HWND parent, const std::function<void()>& whileOpen) 
   AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(power), u"&Power");
   AppendMenu(menu, MF_STRING, 2, u"&About");
   // Power, then its Schemes, then the second scheme: three levels open.
-  MenuOwnerData data{whileOpen, false, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_DOWN}};
-  menuOwnerData = &data;
-  POINT at{ControlScale(4), ControlScale(20)};
-  ClientToScreen(owner, &at);
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, owner, nullptr);
-  menuOwnerData = nullptr;
-  DestroyMenu(menu);
+  TrackSceneMenu(owner, menu, ControlScale(4),
+                 MenuOwnerData{whileOpen, false, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_DOWN}});
   return owner;
 }
 
