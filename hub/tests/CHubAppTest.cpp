@@ -305,7 +305,8 @@ TEST_P(HubAbout, OpensFullScreenOverTheDisabledHubAndClosesWithDoneOrEnter) {
 INSTANTIATE_TEST_SUITE_P(Ways, HubAbout,
                          ::testing::Values(AboutCase{"CtrlAThenDone", true, true},
                                            AboutCase{"CtrlAThenEnter", true, false},
-                                           AboutCase{"CommandThenEnter", false, false}),
+                                           AboutCase{"CommandThenEnter", false, false},
+                                           AboutCase{"CommandThenDone", false, true}),
                          [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HubApp, RotatingLaysThePaneOutAgainOnVimoTime) {

@@ -1,6 +1,7 @@
 #include "menu/PopupMenuTracker.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "controls/ControlMetrics.h"
 #include "platform/Errors.h"
@@ -13,208 +14,230 @@ constexpr char16_t kPopupMenuClass[] = u"PopupMenuWindow";
 
 thread_local PopupMenuTracker* current = nullptr;
 
-// The label as drawn: "&&" is an ampersand, a single "&" marks the access
-// key and is not shown; the part after a tab is the shortcut, drawn at the
-// right.
-std::pair<std::u16string, std::u16string> Label(const std::u16string& text) {
-  std::u16string left;
-  std::u16string right;
-  std::u16string* out = &left;
-  for (std::size_t n = 0; n < text.size(); ++n) {
-    const char16_t c = text[n];
-    if (c == u'\t' && out == &left) {
-      out = &right;
-    } else if (c == u'&') {
-      if (n + 1 < text.size() && text[n + 1] == u'&') {
-        out->push_back(u'&');
-        ++n;
-      }
-    } else {
-      out->push_back(c);
-    }
-  }
-  return {left, right};
+bool Inside(const RECT& rect, POINT point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+// Keeps a window of this size on the screen.
+POINT OnScreen(POINT at, SIZE size) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  return POINT{std::clamp(at.x, 0, std::max(0, screenWidth - static_cast<int>(size.cx))),
+               std::clamp(at.y, 0, std::max(0, screenHeight - static_cast<int>(size.cy)))};
 }
 
 }  // namespace
 
-PopupMenuTracker::PopupMenuTracker(HMENU menu, HWND owner, std::vector<MenuItem> items) : menu_(menu), owner_(owner) {
-  for (MenuItem& item : items) rows_.push_back(Row{std::move(item), {}});
+PopupMenuLevel* PopupMenuTracker::LevelOf(HWND window) {
+  for (auto& level : levels_) {
+    if (level->Window() == window) return level.get();
+  }
+  return nullptr;
 }
 
-SIZE PopupMenuTracker::Layout() {
-  const int textHeight = FontLineHeight(nullptr);
-  const int rowHeight = textHeight + ControlScale(5);
-  const int separatorHeight = ControlScale(5);
-  textLeft_ = ControlScale(14);
-  const int rightMargin = ControlScale(10);
-  int width = ControlScale(60);
-  int y = 0;
-  for (Row& row : rows_) {
-    int height = rowHeight;
-    int rowWidth = 0;
-    if (row.item.Separator()) {
-      height = separatorHeight;
-    } else if (row.item.flags & MF_OWNERDRAW) {
-      MEASUREITEMSTRUCT measure{ODT_MENU, 0, static_cast<UINT>(row.item.id), 0,
-                                static_cast<UINT>(rowHeight), row.item.itemData};
-      SendMessage(owner_, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
-      height = static_cast<int>(std::min<UINT>(measure.itemHeight, 2048));
-      rowWidth = static_cast<int>(std::min<UINT>(measure.itemWidth, 2048)) + textLeft_;
-    } else {
-      const auto [left, right] = Label(row.item.text);
-      rowWidth = textLeft_ + ControlTextWidth(nullptr, left) + rightMargin;
-      if (!right.empty()) rowWidth += ControlScale(12) + ControlTextWidth(nullptr, right);
+bool PopupMenuTracker::Open(HMENU menu, POINT at, const RECT* exclude, int parentRow) {
+  // A menu reached again through its own sub-menus is not opened twice, so
+  // a cycle of pop-ups cannot open windows without end.
+  for (const auto& level : levels_) {
+    if (level->Menu() == menu) return false;
+  }
+  if ((flags_ & TPM_NONOTIFY) == 0) {
+    SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                MAKELPARAM(static_cast<WORD>(std::max(parentRow, 0)), FALSE));
+  }
+  auto items = MenuTable::Instance().Items(menu);
+  if (!items || !IsWindow(owner_) || done_) return false;
+  auto level = std::make_unique<PopupMenuLevel>(menu, owner_, std::move(*items));
+  const SIZE size = level->WindowSize();
+  POINT place = at;
+  if (levels_.empty()) {
+    if (flags_ & TPM_RIGHTALIGN) {
+      place.x -= size.cx;
+    } else if (flags_ & TPM_CENTERALIGN) {
+      place.x -= size.cx / 2;
     }
-    width = std::max(width, rowWidth);
-    row.rect = RECT{0, y, 0, y + height};
-    y += height;
-  }
-  for (Row& row : rows_) row.rect.right = width;
-  width_ = width;
-  return SIZE{width, y};
-}
-
-void PopupMenuTracker::PaintRow(HDC dc, std::size_t index) {
-  const Row& row = rows_[index];
-  const bool hot = static_cast<int>(index) == hot_;
-  const MenuItem& item = row.item;
-  if (item.Separator()) {
-    FillSolid(dc, row.rect, GetSysColor(COLOR_MENU));
-    const int y = (row.rect.top + row.rect.bottom) / 2;
-    FillSolid(dc, RECT{row.rect.left + ControlScale(2), y, row.rect.right - ControlScale(2), y + 1},
-              GetSysColor(COLOR_BTNSHADOW));
-    return;
-  }
-  if (item.flags & MF_OWNERDRAW) {
-    UINT state = 0;
-    if (hot) state |= ODS_SELECTED;
-    if (item.flags & MF_GRAYED) state |= ODS_GRAYED;
-    if (item.flags & MF_DISABLED) state |= ODS_DISABLED;
-    if (item.flags & MF_CHECKED) state |= ODS_CHECKED;
-    DRAWITEMSTRUCT draw{ODT_MENU,         0,  static_cast<UINT>(item.id), ODA_DRAWENTIRE, state,
-                        reinterpret_cast<HWND>(menu_), dc, row.rect, item.itemData};
-    SendMessage(owner_, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
-    return;
-  }
-  FillSolid(dc, row.rect, hot ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_MENU));
-  COLORREF color = hot ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT);
-  if (item.Disabled()) color = GetSysColor(COLOR_GRAYTEXT);
-  if (item.flags & MF_CHECKED) {
-    // A tick in the left column.
-    const int x = row.rect.left + ControlScale(4);
-    const int y = (row.rect.top + row.rect.bottom) / 2;
-    const int size = ControlScale(3);
-    for (int n = 0; n <= size; ++n) {
-      FillSolid(dc, RECT{x + n, y + n - 1, x + n + 1, y + n + 1}, color);
+    if (flags_ & TPM_BOTTOMALIGN) {
+      place.y -= size.cy;
+    } else if (flags_ & TPM_VCENTERALIGN) {
+      place.y -= size.cy / 2;
     }
-    for (int n = 0; n <= 2 * size; ++n) {
-      FillSolid(dc, RECT{x + size + n, y + size - n - 1, x + size + n + 1, y + size - n + 1}, color);
+    // A menu that would cover the excluded rectangle goes above it.
+    if (exclude != nullptr && place.y < exclude->bottom && place.y + size.cy > exclude->top) {
+      place.y = exclude->top - size.cy;
     }
+  } else {
+    // Beside the item: to the right of its menu, sharing the border, or to
+    // the left when the screen ends first.
+    RECT parent{};
+    GetWindowRect(levels_.back()->Window(), &parent);
+    place.x = parent.right - 1;
+    if (place.x + size.cx > GetSystemMetrics(SM_CXSCREEN)) place.x = parent.left - size.cx + 1;
   }
-  const auto [left, right] = Label(item.text);
-  const RECT text{row.rect.left + textLeft_, row.rect.top, row.rect.right - ControlScale(6), row.rect.bottom};
-  DrawControlText(dc, nullptr, left.c_str(), text, color);
-  if (!right.empty()) DrawControlText(dc, nullptr, right.c_str(), text, color, DT_RIGHT);
-  if (item.Popup()) {
-    // A small arrow marks a pop-up.
-    const int x = row.rect.right - ControlScale(7);
-    const int y = (row.rect.top + row.rect.bottom) / 2;
-    for (int n = 0; n < ControlScale(3); ++n) FillSolid(dc, RECT{x + n, y - (ControlScale(3) - n), x + n + 1, y + (ControlScale(3) - n)}, color);
-  }
+  place = OnScreen(place, size);
+  HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupMenuClass, u"",
+                               WS_POPUP | WS_BORDER, place.x, place.y, size.cx, size.cy, owner_, nullptr, nullptr,
+                               nullptr);
+  if (window == nullptr) return false;
+  level->SetWindow(window);
+  levels_.push_back(std::move(level));
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  return true;
 }
 
-void PopupMenuTracker::Paint(HWND window) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(window, &paint);
-  if (dc == nullptr) return;
-  RECT client{};
-  GetClientRect(window, &client);
-  FillSolid(dc, client, GetSysColor(COLOR_MENU));
-  for (std::size_t n = 0; n < rows_.size(); ++n) PaintRow(dc, n);
-  EndPaint(window, &paint);
+bool PopupMenuTracker::OpenSubmenu(bool byKey) {
+  PopupMenuLevel& parent = Deepest();
+  const int row = parent.Hot();
+  const MenuItem* item = parent.Item(row);
+  if (item == nullptr || !item->Popup() || item->Disabled()) return false;
+  const HMENU submenu = item->Submenu();
+  RECT frame{};
+  GetWindowRect(parent.Window(), &frame);
+  const POINT at{frame.right, frame.top + parent.Rows()[static_cast<std::size_t>(row)].rect.top};
+  if (!Open(submenu, at, nullptr, row)) return false;
+  if (byKey) Deepest().SetHot(Deepest().FirstSelectable());
+  return true;
 }
 
-int PopupMenuTracker::RowAt(POINT point) const {
-  if (point.x < 0 || point.x >= width_) return -1;
-  for (std::size_t n = 0; n < rows_.size(); ++n) {
-    const RECT& rect = rows_[n].rect;
-    if (point.y >= rect.top && point.y < rect.bottom) return static_cast<int>(n);
-  }
-  return -1;
-}
-
-void PopupMenuTracker::SetHot(int hot) {
-  if (hot >= 0 && rows_[static_cast<std::size_t>(hot)].item.Separator()) hot = -1;
-  if (hot == hot_) return;
-  hot_ = hot;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
-}
-
-void PopupMenuTracker::MoveHot(int step) {
-  const int count = static_cast<int>(rows_.size());
-  if (count == 0) return;
-  int hot = hot_;
-  for (int tries = 0; tries < count; ++tries) {
-    hot = hot < 0 ? (step > 0 ? 0 : count - 1) : (hot + step + count) % count;
-    if (!rows_[static_cast<std::size_t>(hot)].item.Separator()) {
-      SetHot(hot);
-      return;
-    }
+void PopupMenuTracker::CloseFrom(std::size_t keep) {
+  while (levels_.size() > keep) {
+    // Out of the list first, so the window's last messages find no level.
+    const HWND window = levels_.back()->Window();
+    levels_.pop_back();
+    DestroyWindow(window);
   }
 }
 
-void PopupMenuTracker::Choose(int row) {
-  if (row < 0) return;
-  const MenuItem& item = rows_[static_cast<std::size_t>(row)].item;
-  // Separators, disabled items and pop-ups choose nothing; the menu stays.
-  if (item.Separator() || item.Disabled() || item.Popup()) return;
-  chosen_ = static_cast<UINT>(item.id);
+std::pair<int, int> PopupMenuTracker::HitTest(POINT screen) const {
+  for (std::size_t n = levels_.size(); n-- > 0;) {
+    const HWND window = levels_[n]->Window();
+    RECT frame{};
+    if (!GetWindowRect(window, &frame) || !Inside(frame, screen)) continue;
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    return {static_cast<int>(n), levels_[n]->RowAt(client)};
+  }
+  return {-1, -1};
+}
+
+void PopupMenuTracker::Choose(std::size_t level, int row) {
+  if (level >= levels_.size()) return;
+  const MenuItem* item = levels_[level]->Item(row);
+  // Separators, disabled items and sub-menus choose nothing; the menu stays.
+  if (item == nullptr || item->Separator() || item->Disabled() || item->Popup()) return;
+  chosen_ = static_cast<UINT>(item->id);
   done_ = true;
 }
 
-bool PopupMenuTracker::HandleKey(WPARAM key) {
+void PopupMenuTracker::Track(std::size_t level, int row) {
+  PopupMenuLevel& at = *levels_[level];
+  const MenuItem* item = at.Item(row);
+  const bool openSubmenu = item != nullptr && item->Popup() && !item->Disabled();
+  // The sub-menu of this very row stays open, and only the levels beyond
+  // it close; any other row closes every deeper level.
+  if (openSubmenu && levels_.size() > level + 1 && levels_[level + 1]->Menu() == item->Submenu() && at.Hot() == row) {
+    CloseFrom(level + 2);
+    return;
+  }
+  CloseFrom(level + 1);
+  at.SetHot(row);
+  if (openSubmenu) OpenSubmenu(false);
+}
+
+void PopupMenuTracker::PenDown(POINT screen) {
+  const auto [level, row] = HitTest(screen);
+  if (level < 0) {
+    done_ = true;  // a tap outside every level cancels
+    return;
+  }
+  penDown_ = true;
+  Track(static_cast<std::size_t>(level), row);
+}
+
+void PopupMenuTracker::PenMove(POINT screen) {
+  if (!penDown_) return;
+  const auto [level, row] = HitTest(screen);
+  if (level >= 0) {
+    Track(static_cast<std::size_t>(level), row);
+  } else {
+    Deepest().SetHot(-1);
+  }
+}
+
+void PopupMenuTracker::PenUp(POINT screen) {
+  if (!penDown_) return;
+  penDown_ = false;
+  const auto [level, row] = HitTest(screen);
+  if (level >= 0) Choose(static_cast<std::size_t>(level), row);
+}
+
+void PopupMenuTracker::HandleKey(WPARAM key) {
+  PopupMenuLevel& deepest = Deepest();
+  const MenuItem* hot = deepest.Item(deepest.Hot());
   switch (key) {
-    case VK_UP: MoveHot(-1); return true;
-    case VK_DOWN: MoveHot(1); return true;
-    case VK_RETURN: Choose(hot_); return true;
+    case VK_UP:
+      deepest.MoveHot(-1);
+      return;
+    case VK_DOWN:
+      deepest.MoveHot(1);
+      return;
+    case VK_RIGHT:
+      if (hot != nullptr && hot->Popup()) OpenSubmenu(true);
+      return;
+    case VK_RETURN:
+      if (hot != nullptr && hot->Popup()) {
+        OpenSubmenu(true);
+      } else {
+        Choose(levels_.size() - 1, deepest.Hot());
+      }
+      return;
     case VK_ESCAPE:
-    case VK_LEFT: done_ = true; return true;
-    default: return true;  // a menu takes every key while it is open
+    case VK_LEFT:
+      // One level closes; at the first level the menu is cancelled.
+      if (levels_.size() > 1) {
+        CloseFrom(levels_.size() - 1);
+      } else {
+        done_ = true;
+      }
+      return;
+    default:
+      return;  // a menu takes every key while it is open
   }
 }
 
 LRESULT PopupMenuTracker::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PopupMenuTracker* tracker = current;
-  if (tracker == nullptr || tracker->window_ != window) return DefWindowProc(window, message, wParam, lParam);
-  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  PopupMenuLevel* level = tracker != nullptr ? tracker->LevelOf(window) : nullptr;
+  if (level == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  // The first level holds the capture, so every pen message arrives here
+  // in its client coordinates; the levels are hit-tested on the screen.
+  POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
-    case WM_PAINT: tracker->Paint(window); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      RECT client{};
-      GetClientRect(window, &client);
-      if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom) {
-        tracker->done_ = true;  // a tap outside cancels
-        return 0;
-      }
-      tracker->penDown_ = true;
-      tracker->SetHot(tracker->RowAt(point));
+    case WM_PAINT:
+      level->Paint();
       return 0;
-    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      ClientToScreen(window, &screen);
+      tracker->PenDown(screen);
+      return 0;
     case WM_MOUSEMOVE:
-      if (tracker->penDown_) tracker->SetHot(tracker->RowAt(point));
+      ClientToScreen(window, &screen);
+      tracker->PenMove(screen);
       return 0;
     case WM_LBUTTONUP:
-      if (!tracker->penDown_) return 0;
-      tracker->penDown_ = false;
-      tracker->Choose(tracker->RowAt(point));
+      ClientToScreen(window, &screen);
+      tracker->PenUp(screen);
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window) tracker->done_ = true;
+      if (window == tracker->levels_.front()->Window() && reinterpret_cast<HWND>(lParam) != window) {
+        tracker->done_ = true;
+      }
       return 0;
-    default: return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -246,10 +269,10 @@ void PopupMenuTracker::Loop() {
       if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP || msg.message == WM_CHAR) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
-      if (!IsWindow(owner_) || !IsWindow(window_)) done_ = true;
+      if (!IsWindow(owner_) || !IsWindow(levels_.front()->Window())) done_ = true;
       continue;
     }
-    SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(window_));
+    SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(Deepest().Window()));
     if (done_ || !IsWindow(owner_)) break;
     if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) continue;
     WaitMessage();
@@ -261,55 +284,26 @@ std::optional<UINT> PopupMenuTracker::Run(HMENU menu, UINT flags, POINT at, HWND
     SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
     return std::nullopt;
   }
-  if ((flags & TPM_NONOTIFY) == 0) {
-    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
-  }
-  auto items = MenuTable::Instance().Items(menu);
-  if (!items || !IsWindow(owner)) return std::nullopt;
   RegisterWindowClass();
-  PopupMenuTracker tracker(menu, owner, std::move(*items));
-  const SIZE size = tracker.Layout();
-  const int width = size.cx + 2;
-  const int height = size.cy + 2;  // the border
-  int x = at.x;
-  int y = at.y;
-  if (flags & TPM_RIGHTALIGN) {
-    x -= width;
-  } else if (flags & TPM_CENTERALIGN) {
-    x -= width / 2;
-  }
-  if (flags & TPM_BOTTOMALIGN) {
-    y -= height;
-  } else if (flags & TPM_VCENTERALIGN) {
-    y -= height / 2;
-  }
-  // Kept on the screen; a menu that would cover the excluded rectangle
-  // goes above it.
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (exclude != nullptr && y < exclude->bottom && y + height > exclude->top) y = exclude->top - height;
-  x = std::clamp(x, 0, std::max(0, screenWidth - width));
-  y = std::clamp(y, 0, std::max(0, screenHeight - height));
-
-  HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupMenuClass, u"",
-                               WS_POPUP | WS_BORDER, x, y, width, height, owner, nullptr, nullptr, nullptr);
-  if (window == nullptr) return std::nullopt;
+  PopupMenuTracker tracker(owner, flags);
   current = &tracker;
-  tracker.window_ = window;
-  ShowWindow(window, SW_SHOWNOACTIVATE);
-  UpdateWindow(window);
-  SetCapture(window);
+  if (!tracker.Open(menu, at, exclude, 0)) {
+    current = nullptr;
+    return std::nullopt;
+  }
+  const HWND first = tracker.levels_.front()->Window();
+  SetCapture(first);
   tracker.Loop();
+  if (GetCapture() == first) ReleaseCapture();
+  tracker.CloseFrom(0);
   current = nullptr;
-  if (GetCapture() == window) ReleaseCapture();
-  DestroyWindow(window);
   return tracker.chosen_;
 }
 
 bool PopupMenuTracker::CancelCurrent() {
   if (current == nullptr) return false;
   current->done_ = true;
-  if (current->window_ != nullptr) PostMessage(current->window_, WM_NULL, 0, 0);
+  if (!current->levels_.empty()) PostMessage(current->levels_.front()->Window(), WM_NULL, 0, 0);
   return true;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
-// The modal pop-up menu of TrackPopupMenu: lays out a snapshot of the
-// menu's items (asking the owner to measure owner-drawn ones), shows them
-// in a top-level pop-up that holds the pen capture, and runs a message loop
-// until an item is chosen or the menu is cancelled. One pop-up menu per
-// thread at a time.
+// The modal pop-up menu of TrackPopupMenu: shows the menu's items in a
+// top-level pop-up that holds the pen capture, opens cascading sub-menus
+// beside their items (by pen, Right or Enter; Left and Escape close one
+// again), and runs a message loop until an item is chosen or the menu is
+// cancelled. One pop-up menu per thread at a time.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "menu/MenuTable.h"
+#include "menu/PopupMenuLevel.h"
 
 namespace platform {
 
@@ -20,34 +21,40 @@ class PopupMenuTracker {
   static bool CancelCurrent();
 
  private:
-  struct Row {
-    MenuItem item;
-    RECT rect{};
-  };
+  PopupMenuTracker(HWND owner, UINT flags) : owner_(owner), flags_(flags) {}
 
-  PopupMenuTracker(HMENU menu, HWND owner, std::vector<MenuItem> items);
-  SIZE Layout();
-  void Paint(HWND window);
-  void PaintRow(HDC dc, std::size_t index);
-  int RowAt(POINT point) const;
-  void SetHot(int hot);
-  void MoveHot(int step);
-  void Choose(int row);
-  bool HandleKey(WPARAM key);
+  // Opens a level for menu: the first at `at` as the TPM_ alignment flags
+  // say (above exclude when it would cover it), a sub-menu beside the
+  // deepest level with its top at at.y; both kept on the screen. The owner
+  // hears WM_INITMENUPOPUP first. False when it cannot be made.
+  bool Open(HMENU menu, POINT at, const RECT* exclude, int parentRow);
+  // Opens the sub-menu of the deepest level's highlighted row, beside it.
+  bool OpenSubmenu(bool byKey);
+  // Closes every level deeper than `keep` levels.
+  void CloseFrom(std::size_t keep);
+  PopupMenuLevel& Deepest() { return *levels_.back(); }
+  PopupMenuLevel* LevelOf(HWND window);
+  // The level and row under a screen point; level -1 when outside them all.
+  std::pair<int, int> HitTest(POINT screen) const;
+
+  void Choose(std::size_t level, int row);
+  void HandleKey(WPARAM key);
+  void PenDown(POINT screen);
+  void PenMove(POINT screen);
+  void PenUp(POINT screen);
+  // The pen is on `row` of level `level`: the rows of that level follow it,
+  // deeper levels close, and a sub-menu row opens its sub-menu.
+  void Track(std::size_t level, int row);
   void Loop();
   static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static void RegisterWindowClass();
 
-  HMENU menu_;
   HWND owner_;
-  HWND window_ = nullptr;
-  std::vector<Row> rows_;
-  int hot_ = -1;
+  UINT flags_;
+  std::vector<std::unique_ptr<PopupMenuLevel>> levels_;
   bool done_ = false;
   std::optional<UINT> chosen_;
   bool penDown_ = false;
-  int textLeft_ = 0;
-  int width_ = 0;
 };
 
 }  // namespace platform

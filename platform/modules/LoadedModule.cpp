@@ -25,10 +25,12 @@ LoadedModule::LoadedModule(SharedObject object, std::u16string devicePath, FileI
     : object_(std::move(object)), devicePath_(std::move(devicePath)), identity_(identity), program_(program) {}
 
 Result<std::shared_ptr<LoadedModule>> LoadedModule::Open(const std::filesystem::path& hostPath,
-                                                         std::u16string devicePath, FileIdentity identity) {
+                                                         std::u16string devicePath, FileIdentity identity,
+                                                         std::span<const PlatformOrdinal> ordinals) {
   auto object = SharedObject::Open(hostPath);
   if (!object) return object.error();
   std::shared_ptr<LoadedModule> module(new LoadedModule(std::move(*object), std::move(devicePath), identity, false));
+  module->fixedOrdinals_ = ordinals;
   const auto bytes = module->object_.DataSymbol(resource_format::kTableSymbol);
   if (!bytes.empty()) {
     auto table = ResourceTable::Parse(bytes);
@@ -58,6 +60,9 @@ Result<std::shared_ptr<LoadedModule>> LoadedModule::OpenProgram(std::u16string d
 FARPROC LoadedModule::Export(const char* name) const { return AsFunction<FARPROC>(object_.Symbol(name)); }
 
 FARPROC LoadedModule::ExportByOrdinal(WORD ordinal) const {
+  for (const PlatformOrdinal& fixed : fixedOrdinals_) {
+    if (fixed.ordinal == ordinal) return Export(fixed.exportName);
+  }
   const auto name = resources_.OrdinalName(ordinal);
   if (!name) return nullptr;
   return Export(std::string(*name).c_str());

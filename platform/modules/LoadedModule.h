@@ -9,19 +9,23 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "base/Result.h"
+#include "modules/PlatformModule.h"
 #include "modules/ResourceTable.h"
 #include "modules/SharedObject.h"
 #include "platform/Modules.h"
 
 namespace platform {
 
-// Which host file a module is, however its path was spelled.
+// Which host file a module is, however its path was spelled. The platform
+// library is one file under several module names, each its own module.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+  const void* platformName = nullptr;
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -32,8 +36,11 @@ class LoadedModule {
   // Opens a module file and checks its resource table; a corrupt table
   // refuses the module (ERROR_BAD_EXE_FORMAT) before any of its code runs
   // beyond the loader's own initialisers.
+  // ordinals, when given, names exports by ordinal before the resource
+  // table does (the platform's own modules, which have no table of their own).
   static Result<std::shared_ptr<LoadedModule>> Open(const std::filesystem::path& hostPath, std::u16string devicePath,
-                                                    FileIdentity identity);
+                                                    FileIdentity identity,
+                                                    std::span<const PlatformOrdinal> ordinals = {});
   // The running program. A program whose table is corrupt still runs; it
   // has no resources, and the problem goes to the debug output.
   static Result<std::shared_ptr<LoadedModule>> OpenProgram(std::u16string devicePath);
@@ -62,6 +69,7 @@ class LoadedModule {
   FileIdentity identity_;
   bool program_;
   EntryPoint entry_ = nullptr;
+  std::span<const PlatformOrdinal> fixedOrdinals_;
   std::atomic<bool> threadCalls_{true};
 };
 

@@ -29,13 +29,14 @@ ModuleRegistry& ModuleRegistry::Instance() {
 
 Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   std::lock_guard loader(loaderLock_);
-  auto file = IsPlatformModuleName(name) ? LocatePlatformModule() : LocateModule(name, ProgramDevicePath());
+  const PlatformModuleName* platformModule = FindPlatformModule(name);
+  auto file = platformModule != nullptr ? LocatePlatformModule(*platformModule) : LocateModule(name, ProgramDevicePath());
   if (!file) return file.error();
   struct stat info {};
   if (::stat(file->host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return MakeError(ERROR_MOD_NOT_FOUND, "no module file at " + file->host.string());
   }
-  const FileIdentity identity{info.st_dev, info.st_ino};
+  const FileIdentity identity{info.st_dev, info.st_ino, platformModule};
   {
     std::lock_guard table(tableLock_);
     for (const auto& module : modules_) {
@@ -48,7 +49,9 @@ Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   if (!LooksLikeSharedObject(file->host)) {
     return MakeError(ERROR_BAD_EXE_FORMAT, file->host.string() + " is not a shared library");
   }
-  auto opened = LoadedModule::Open(file->host, std::move(file->device), identity);
+  auto opened = LoadedModule::Open(file->host, std::move(file->device), identity,
+                                   platformModule != nullptr ? platformModule->ordinals
+                                                             : std::span<const PlatformOrdinal>{});
   if (!opened) return opened.error();
   std::shared_ptr<LoadedModule> module = std::move(*opened);
   const HMODULE handle = module->Handle();

@@ -6,6 +6,7 @@
 #include "platform/WideText.h"
 #include "shell/ProgramStarter.h"
 #include "shell/ShellMetrics.h"
+#include "shell/StartMenu.h"
 
 namespace platform::shell {
 namespace {
@@ -47,7 +48,11 @@ void Shell::OkButton() {
   ShowToday();
 }
 
-void Shell::OpenStartMenu() { Run(ButtonBinding{ButtonAction::StartMenu, u""}); }
+std::optional<int> Shell::OpenStartMenu() {
+  RECT bar{};
+  GetWindowRect(bar_->Window(), &bar);
+  return RunStartMenu(bar_->Window(), POINT{bar.left, bar.bottom});
+}
 
 void Shell::HoldButtons() {
   for (BYTE key = VK_APP1; key <= VK_APP4; ++key) {
@@ -109,6 +114,8 @@ void Shell::Run(const ButtonBinding& binding) {
       if (foreground != nullptr) PostMessage(foreground, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(foreground), -1);
       return;
     case ButtonAction::StartMenu:
+      OpenStartMenu();
+      return;
     case ButtonAction::InputPanel:
     case ButtonAction::Rotate:
       std::fprintf(stderr, "shell: the button's action %u is not available on this device\n",

@@ -3,6 +3,7 @@
 // hardware buttons and the OK button do.
 
 #include <memory>
+#include <optional>
 
 #include "shell/ButtonTable.h"
 #include "shell/TitleBar.h"
@@ -30,8 +31,9 @@ class Shell {
   void OkButton();
   // Brings the Today screen to the front.
   void ShowToday();
-  // A tap on the Start button.
-  void OpenStartMenu();
+  // A tap on the Start button: the Start menu below it. The process id of
+  // the program chosen and started, if any.
+  std::optional<int> OpenStartMenu();
   // Takes the hardware buttons out of the thread's messages before they
   // reach a window: the shell's hot keys (WM_HOTKEY; their releases come as
   // WM_KEYUP) and, when another program held a button as the shell started,

@@ -240,3 +240,35 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
   info->hwndMB = bar;
   return TRUE;
 }
+
+namespace {
+
+// The menu bar window itself, or the one a window owns; null when none.
+HWND MenuBarOf(HWND window) {
+  if (platform::States().Find(window)) return window;
+  struct Search {
+    HWND owner;
+    HWND bar;
+  } search{window, nullptr};
+  EnumWindows(
+      [](HWND candidate, LPARAM lParam) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(lParam);
+        if (!platform::States().Find(candidate) || GetWindow(candidate, GW_OWNER) != wanted->owner) return TRUE;
+        wanted->bar = candidate;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.bar;
+}
+
+}  // namespace
+
+extern "C" BOOL ShowMenuBar(HWND window, BOOL show) {
+  HWND bar = window != nullptr ? MenuBarOf(window) : nullptr;
+  if (bar == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  ShowWindow(bar, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  return TRUE;
+}

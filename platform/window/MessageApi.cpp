@@ -79,6 +79,8 @@ BOOL SendNotifyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 BOOL InSendMessage() { return Router().InSend() ? TRUE : FALSE; }
 
+BOOL ReplyMessage(LRESULT result) { return Router().Reply(result) ? TRUE : FALSE; }
+
 UINT RegisterWindowMessage(LPCWSTR name) {
   if (name == nullptr || *name == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

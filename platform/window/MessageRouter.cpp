@@ -245,9 +245,25 @@ bool MessageRouter::HandleOneSent(Lock& lock, MessageQueue& queue) {
     queue.receiving.pop_back();
     record->handled = true;
   }
+  // A sender answered early by ReplyMessage keeps that answer.
+  if (record->replied) return true;
   record->result = result;
   record->done = true;
   if (record->sender) record->sender->Wake();
+  return true;
+}
+
+bool MessageRouter::Reply(LRESULT result) {
+  Lock lock = manager_.Acquire();
+  auto queue = manager_.CurrentQueue();
+  if (queue->receiving.empty()) return false;
+  SentMessage& record = *queue->receiving.back();
+  if (record.task || record.replied) return false;
+  record.replied = true;
+  record.handled = true;
+  record.result = result;
+  record.done = true;
+  if (record.sender) record.sender->Wake();
   return true;
 }
 

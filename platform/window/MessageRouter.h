@@ -78,6 +78,10 @@ class MessageRouter {
   LRESULT Dispatch(const MSG& msg);
   // Whether the calling thread is handling a message another thread sent.
   bool InSend();
+  // Answers the message from another thread that the calling thread is
+  // handling now, so its sender resumes at once; false when the thread is
+  // handling none or has answered it already.
+  bool Reply(LRESULT result);
 
  private:
   // Handles the first message or task in queue's inbox, if any.

@@ -31,6 +31,7 @@ struct SentMessage {
   bool done = false;       // the answer is ready, or the target went away
   bool handled = false;    // the target's procedure ran
   bool abandoned = false;  // the sender stopped waiting (time-out)
+  bool replied = false;    // the receiver answered early (ReplyMessage)
 };
 
 }  // namespace platform

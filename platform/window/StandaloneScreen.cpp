@@ -282,6 +282,12 @@ bool StandaloneScreen::PassPen(PenAction action) {
   return pass;
 }
 
+HandleSource& StandaloneScreen::Handles() {
+  // Never destroyed: windows may be made while static objects go at exit.
+  static auto* handles = new LocalHandleSource();
+  return *handles;
+}
+
 void StandaloneScreen::PenDown(POINT point) {
   if (!PassPen(PenAction::Down)) return;
   BackendEvents* events = nullptr;

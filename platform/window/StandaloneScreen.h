@@ -35,7 +35,11 @@ class StandaloneScreen final : public WindowBackend {
   // WindowBackend.
   void Connect(BackendEvents* events) override;
   ScreenInfo Screen() override;
-  HandleSource& Handles() override { return handles_; }
+  // One source for every standalone screen of the process: a process that
+  // replaces its screen (the tests do, once per case) must still never see
+  // a window number twice, since the tables kept by window number (control
+  // states, dialog records, the shell helpers' records) rely on that.
+  HandleSource& Handles() override;
   void TopLevelCreated(const TopLevelInfo& info) override;
   void TopLevelChanged(const TopLevelInfo& info) override;
   void TopLevelDestroyed(WindowId window) override;
@@ -109,7 +113,6 @@ class StandaloneScreen final : public WindowBackend {
   ScreenInfo info_;
   std::shared_ptr<Surface> frame_;
   std::unordered_map<WindowId, Pixels> pixels_;
-  LocalHandleSource handles_;
   TopLevelStack stack_;
   WindowId foreground_ = kNoWindow;
   WindowId capture_ = kNoWindow;

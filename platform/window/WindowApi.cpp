@@ -203,6 +203,8 @@ HWND GetParent(HWND handle) {
   return nullptr;
 }
 
+HWND SetParent(HWND child, HWND newParent) { return Engine().Placement().Reparent(child, newParent); }
+
 HWND GetWindow(HWND handle, UINT relation) {
   const bool desktop = IsDesktop(handle);
   // Top-level windows are ordered on the device; their order is asked for

@@ -59,6 +59,63 @@ bool WindowPlacement::SetPosition(HWND handle, HWND insertAfter, int x, int y, i
   return result;
 }
 
+HWND WindowPlacement::Reparent(HWND handle, HWND newParentHandle) {
+  Lock lock = manager_.Acquire();
+  auto window = manager_.Find(handle);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (window->Queue() != manager_.CurrentQueue()) {
+    lock.unlock();
+    return reinterpret_cast<HWND>(
+        manager_.Router()
+            .RunOnOwner(window, [this, handle, newParentHandle] {
+              return reinterpret_cast<LRESULT>(Reparent(handle, newParentHandle));
+            })
+            .value_or(0));
+  }
+  // Only children change parents: a top-level window's pixels, stacking and
+  // activation belong to the device, and a child that became one would
+  // need all of them at once.
+  if (!window->IsChild() || newParentHandle == nullptr || ToId(newParentHandle) == kDesktopWindow) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto newParent = manager_.Find(newParentHandle);
+  if (!newParent) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  // A window under itself or one of its descendants would leave the tree.
+  if (newParent == window || newParent->IsDescendantOf(*window)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Window* oldParent = window->parent;
+  const HWND oldHandle = oldParent->Handle();
+  if (oldParent == newParent.get()) return oldHandle;
+
+  const bool wasOnScreen = window->OnScreen();
+  const RECT before = AreaInTopLevel(*window);
+  Window& oldTopLevel = window->TopLevel();
+  auto& oldSiblings = oldParent->children;
+  oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), window), oldSiblings.end());
+  newParent->children.insert(newParent->children.begin(), window);
+  window->parent = newParent.get();
+
+  PaintEngine& painter = manager_.Painter();
+  if (wasOnScreen) painter.Expose(oldTopLevel, before);
+  if (window->OnScreen()) painter.Expose(window->TopLevel(), AreaInTopLevel(*window));
+  // The focus stays only inside the thread's active window.
+  MessageQueue& queue = *window->Queue();
+  if (auto focus = manager_.Find(queue.focus);
+      focus && (focus == window || focus->IsDescendantOf(*window)) && window->TopLevel().Id() != queue.active) {
+    manager_.Focus().MoveFocus(lock, queue, kNoWindow);
+  }
+  return oldHandle;
+}
+
 bool WindowPlacement::ShowLocked(Lock& lock, const std::shared_ptr<Window>& window, int command) {
   const bool wasVisible = (window->style & WS_VISIBLE) != 0;
   bool show = true;

@@ -17,6 +17,10 @@ class WindowPlacement {
   // The calls of the API; they take the lock themselves.
   bool Show(HWND window, int command);
   bool SetPosition(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+  // Moves a child window under another window of this process, in front of
+  // its new siblings and at the same place in its new parent's client
+  // area. The old parent, or null with the last error set.
+  HWND Reparent(HWND child, HWND newParent);
 
   // With the lock held, on the window's thread.
   bool ShowLocked(Lock& lock, const std::shared_ptr<Window>& window, int command);

@@ -11,6 +11,7 @@
 #include "controls/ControlMetrics.h"
 #include "platform/CommonControls.h"
 #include "platform/Menus.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WideText.h"
 #include "platform/ShellHelpers.h"
 #include "shellhelpers/MenuBar.h"
@@ -63,6 +64,8 @@ constexpr char16_t kMenuOwnerClass[] = u"ComplexSceneMenuOwner";
 struct MenuOwnerData {
   std::function<void()> whileOpen;
   bool shown = false;
+  // Keys the menu is given once it shows, as a user would press them.
+  std::vector<WPARAM> keys;
 };
 MenuOwnerData* menuOwnerData = nullptr;
 
@@ -94,6 +97,11 @@ LRESULT MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ENTERIDLE:
       if (wParam == MSGF_MENU && menuOwnerData != nullptr && !menuOwnerData->shown) {
+        if (!menuOwnerData->keys.empty()) {
+          for (WPARAM key : menuOwnerData->keys) PostMessage(reinterpret_cast<HWND>(lParam), WM_KEYDOWN, key, 0);
+          menuOwnerData->keys.clear();
+          return 0;
+        }
         menuOwnerData->shown = true;
         if (menuOwnerData->whileOpen) menuOwnerData->whileOpen();
         EndMenu();
@@ -180,7 +188,10 @@ HWND BuildListViewScene(HWND parent) {
   return list;
 }
 
-HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
+namespace {
+
+// A child filling parent that owns the scenes' pop-up menus.
+HWND MakeMenuOwner(HWND parent) {
   static const bool registered = [] {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = MenuOwnerProc;
@@ -194,6 +205,24 @@ HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
   HWND owner = CreateWindowEx(0, kMenuOwnerClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
                               parent, nullptr, nullptr, nullptr);
   UpdateWindow(owner);
+  return owner;
+}
+
+// Runs menu from x pixels into owner until the owner's idle handler ends
+// it, then destroys it.
+void TrackSceneMenu(HWND owner, HMENU menu, int x, MenuOwnerData data) {
+  menuOwnerData = &data;
+  POINT at{x, ControlScale(20)};
+  ClientToScreen(owner, &at);
+  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, owner, nullptr);
+  menuOwnerData = nullptr;
+  DestroyMenu(menu);
+}
+
+}  // namespace
+
+HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
+  HWND owner = MakeMenuOwner(parent);
   HMENU menu = CreatePopupMenu();
   AppendMenu(menu, MF_STRING, 1, u"&Refresh\tF5");
   AppendMenu(menu, MF_STRING | MF_CHECKED, 2, u"Show &gauge");
@@ -202,13 +231,28 @@ HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen) {
   for (ULONG_PTR level : {ULONG_PTR{100}, ULONG_PTR{55}, ULONG_PTR{15}}) {
     AppendMenu(menu, MF_OWNERDRAW, 10 + level, reinterpret_cast<LPCWSTR>(level));
   }
-  MenuOwnerData data{whileOpen, false};
-  menuOwnerData = &data;
-  POINT at{ControlScale(20), ControlScale(20)};
-  ClientToScreen(owner, &at);
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, owner, nullptr);
-  menuOwnerData = nullptr;
-  DestroyMenu(menu);
+  TrackSceneMenu(owner, menu, ControlScale(20), MenuOwnerData{whileOpen, false, {}});
+  return owner;
+}
+
+HWND BuildCascadeMenuScene(HWND parent, const std::function<void()>& whileOpen) {
+  HWND owner = MakeMenuOwner(parent);
+  HMENU schemes = CreatePopupMenu();
+  for (int n = 0; n < 4; ++n) {
+    AppendMenu(schemes, MF_STRING | (n == 1 ? MF_CHECKED : 0), 40 + static_cast<UINT_PTR>(n), kPowerSchemes[n]);
+  }
+  HMENU power = CreatePopupMenu();
+  AppendMenu(power, MF_POPUP, reinterpret_cast<UINT_PTR>(schemes), u"&Schemes");
+  AppendMenu(power, MF_STRING, 31, u"&Backlight...");
+  AppendMenu(power, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(power, MF_STRING | MF_GRAYED, 32, u"Hibernate");
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, u"&Refresh");
+  AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(power), u"&Power");
+  AppendMenu(menu, MF_STRING, 2, u"&About");
+  // Power, then its Schemes, then the second scheme: three levels open.
+  TrackSceneMenu(owner, menu, ControlScale(4),
+                 MenuOwnerData{whileOpen, false, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_DOWN}});
   return owner;
 }
 

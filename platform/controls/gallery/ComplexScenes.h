@@ -16,4 +16,6 @@ HWND BuildListViewScene(HWND parent);
 // Opens the pop-up menu with owner-drawn items and returns once it shows;
 // the menu runs inside parent's WM_ENTERIDLE. Call EndMenu to close it.
 HWND BuildPopupMenuScene(HWND parent, const std::function<void()>& whileOpen);
+// The same for a menu with cascading sub-menus, three levels open.
+HWND BuildCascadeMenuScene(HWND parent, const std::function<void()>& whileOpen);
 HWND BuildMenuBarScene(HWND parent);

@@ -94,11 +94,13 @@ void Built(const Capture& capture) {
   Pump(nullptr);
 }
 
-// A pop-up menu with owner-drawn items, captured while it is open.
-void PopupMenu(const Capture& capture) {
+// A scene that runs a pop-up menu (owner-drawn items, or cascading
+// sub-menus), captured while it is open.
+template <HWND (*Build)(HWND, const std::function<void()>&)>
+void WhileOpen(const Capture& capture) {
   HWND page = Page();
   if (page == nullptr) return;
-  BuildPopupMenuScene(page, capture);
+  Build(page, capture);
   DestroyWindow(page);
   Pump(nullptr);
 }
@@ -111,7 +113,8 @@ constexpr GalleryScene kScenes[] = {
     {"tabs", Built<BuildTabScene>},
     {"listview", Built<BuildListViewScene>},
     {"menubar", Built<BuildMenuBarScene>},
-    {"popup-menu", PopupMenu},
+    {"popup-menu", WhileOpen<BuildPopupMenuScene>},
+    {"cascade-menu", WhileOpen<BuildCascadeMenuScene>},
 };
 
 }  // namespace

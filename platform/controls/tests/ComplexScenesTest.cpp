@@ -98,5 +98,26 @@ TEST_F(ComplexScenesTest, RendersThePopupMenuWhileItIsOpen) {
   EXPECT_GE(colours, 5);
 }
 
+TEST_F(ComplexScenesTest, RendersTheCascadingMenuWithThreeLevelsOpen) {
+  HWND parent = Parent();
+  int colours = 0;
+  int popups = 0;
+  HWND owner = BuildCascadeMenuScene(parent, [&] {
+    colours = Capture("cascade-menu");
+    EnumWindows(
+        [](HWND window, LPARAM count) {
+          WCHAR name[32] = {};
+          GetClassName(window, name, 32);
+          if (std::u16string(name) == u"PopupMenuWindow" && IsWindowVisible(window)) ++*reinterpret_cast<int*>(count);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&popups));
+  });
+  EXPECT_TRUE(IsWindow(owner));
+  EXPECT_EQ(popups, 3);
+  // Menu face, text, highlight, grayed text and the separator's shadow.
+  EXPECT_GE(colours, 5);
+}
+
 }  // namespace
 }  // namespace platform::testing

@@ -83,6 +83,14 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info);
 // The height of the menu bar: 26 pixels at 96 dpi.
 int SHMenuBarHeight();
 
+// Shows or hides a menu bar: `window` is the bar SHCreateMenuBar made, or
+// the window that owns one. FALSE (ERROR_INVALID_WINDOW_HANDLE) when there
+// is no such bar. Programs find it as export ordinal 4 of "commctrl.dll",
+// which the platform library provides, and call it through this type.
+extern "C" BOOL ShowMenuBar(HWND window, BOOL show);
+using SHOWMENUBARPROC = BOOL (*)(HWND window, BOOL show);
+inline constexpr WORD kShowMenuBarOrdinal = 4;
+
 // Activation and setting changes.
 struct SHACTIVATEINFO {
   DWORD cbSize;

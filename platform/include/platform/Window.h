@@ -44,6 +44,13 @@ BOOL IsChild(HWND parent, HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 // The parent of a child window, the owner of a pop-up, else NULL.
 HWND GetParent(HWND window);
+// Moves a child window under another window of this process: it keeps its
+// place in the new parent's client area, goes in front of its new
+// siblings, and both places are repainted; a focus inside it that is now
+// outside its thread's active window is removed. Returns the old parent.
+// Fails with ERROR_INVALID_PARAMETER for a top-level window, a null or
+// desktop parent, and a parent that is the window or inside it; with
+// ERROR_INVALID_WINDOW_HANDLE for a parent that is not a window here.
 HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND window, UINT relation);
 HWND GetDesktopWindow();
@@ -128,6 +135,12 @@ LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // Sends without waiting for the answer when the window is another thread's.
 BOOL SendNotifyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL InSendMessage();
+// Answers the message another thread sent and the calling thread is
+// handling now: the sender's SendMessage returns result at once while the
+// handler goes on, and what the handler returns later is dropped. FALSE
+// when the thread is handling no message from another thread (a message it
+// sent itself is a plain call), or has answered this one already.
+BOOL ReplyMessage(LRESULT result);
 // Message numbers from 0xC000 that every process of the device agrees on.
 UINT RegisterWindowMessage(LPCWSTR name);
 // The screen position (x in the low word) and tick time of the message the

@@ -225,5 +225,243 @@ TEST_F(MenuTest, EndMenuCancelsFromTheOwner) {
   DestroyMenu(menu);
 }
 
+// A menu with cascading sub-menus:
+//   One (11) | More > [Deep A (31) | --- | Deep B (32) | Even more > [Deepest (41)]] | Four (14)
+struct Cascade {
+  HMENU root = CreatePopupMenu();
+  HMENU more = CreatePopupMenu();
+  HMENU evenMore = CreatePopupMenu();
+  Cascade() {
+    AppendMenu(evenMore, MF_STRING, 41, u"Deepest");
+    AppendMenu(more, MF_STRING, 31, u"Deep A");
+    AppendMenu(more, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(more, MF_STRING, 32, u"Deep B");
+    AppendMenu(more, MF_POPUP, reinterpret_cast<UINT_PTR>(evenMore), u"Even more");
+    AppendMenu(root, MF_STRING, 11, u"One");
+    AppendMenu(root, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"More");
+    AppendMenu(root, MF_STRING, 14, u"Four");
+  }
+  ~Cascade() { DestroyMenu(root); }
+};
+
+RECT FrameOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// The screen point in the middle of row `row` of a pop-up whose rows are
+// all `rowHeight` high but for 5-pixel separators at the given rows.
+POINT RowPoint(HWND popup, int row, int rowHeight, std::vector<int> separators = {}) {
+  const RECT frame = FrameOf(popup);
+  int y = frame.top + 1;
+  for (int n = 0; n < row; ++n) {
+    y += std::find(separators.begin(), separators.end(), n) != separators.end() ? 5 : rowHeight;
+  }
+  return POINT{frame.left + 10, y + rowHeight / 2};
+}
+
+int RowHeight(HWND popup, int rows, int separators = 0) {
+  const RECT frame = FrameOf(popup);
+  return (frame.bottom - frame.top - 2 - 5 * separators) / rows;
+}
+
+TEST_F(MenuTest, APenOpensASubMenuBesideItsItemAndChoosesInIt) {
+  Cascade menus;
+  std::vector<std::pair<HMENU, WORD>> initialised;
+  HWND root = nullptr;
+  HWND sub = nullptr;
+  RECT rootFrame{};
+  RECT subFrame{};
+  int rowHeight = 0;
+  HWND owner = Owner(
+      {[&](HWND popup) {
+         root = popup;
+         rowHeight = RowHeight(popup, 3);
+         Screen().Tap(RowPoint(popup, 1, rowHeight));
+       },
+       [&](HWND popup) {
+         sub = popup;
+         rootFrame = FrameOf(root);
+         subFrame = FrameOf(sub);
+         EXPECT_TRUE(IsWindowVisible(root));
+         // Deep B, below the separator.
+         Screen().Tap(RowPoint(popup, 2, RowHeight(popup, 3, 1), {1}));
+       }},
+      [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_INITMENUPOPUP) initialised.emplace_back(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
+        return std::nullopt;
+      });
+  EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 32);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub, root);
+  // Both were open at once; the sub-menu shares the first one's right
+  // border and its first row lines up with its item. Both are gone now.
+  EXPECT_FALSE(IsWindow(root));
+  EXPECT_FALSE(IsWindow(sub));
+  EXPECT_EQ(subFrame.left, rootFrame.right - 1);
+  EXPECT_EQ(subFrame.top, rootFrame.top + rowHeight);
+  EXPECT_EQ(initialised, (std::vector<std::pair<HMENU, WORD>>{{menus.root, 0}, {menus.more, 1}}));
+}
+
+TEST_F(MenuTest, PenWalksThreeLevelsAndATapOnAnEarlierLevelClosesTheDeeperOnes) {
+  Cascade menus;
+  std::vector<HWND> deepest;
+  HWND owner = Owner({[&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().Tap(RowPoint(popup, 1, RowHeight(popup, 3)));
+                      },
+                      [&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().Tap(RowPoint(popup, 3, RowHeight(popup, 3, 1), {1}));  // Even more
+                      },
+                      [&](HWND popup) {
+                        deepest.push_back(popup);
+                        // Back on the first level's sub-menu row: the third level goes,
+                        // the second stays.
+                        Screen().Tap(RowPoint(deepest[0], 1, RowHeight(deepest[0], 3)));
+                      },
+                      [&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().Tap(RowPoint(popup, 3, RowHeight(popup, 3, 1), {1}));
+                      },
+                      [&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().Tap(RowPoint(popup, 0, RowHeight(popup, 1)));  // Deepest
+                      }});
+  EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 41);
+  ASSERT_EQ(deepest.size(), 5u);
+  EXPECT_NE(deepest[1], deepest[0]);
+  EXPECT_NE(deepest[2], deepest[1]);
+  EXPECT_EQ(deepest[3], deepest[1]);
+  EXPECT_NE(deepest[4], deepest[2]);
+}
+
+struct CascadeKeys {
+  const char* name;
+  std::vector<WPARAM> keys;
+  UINT chosen;
+};
+
+class MenuKeys : public MenuTest, public ::testing::WithParamInterface<CascadeKeys> {};
+
+TEST_P(MenuKeys, RightAndEnterOpenLeftAndEscapeClose) {
+  Cascade menus;
+  HWND owner = Owner({[&](HWND) {
+    for (WPARAM key : GetParam().keys) Screen().PressKey(static_cast<BYTE>(key));
+  }});
+  EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cascade, MenuKeys,
+    ::testing::Values(
+        // Right opens with the first item highlighted; Down skips the separator.
+        CascadeKeys{"RightOpens", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 32},
+        CascadeKeys{"EnterOpens", {VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN}, 31},
+        CascadeKeys{"ThreeLevels", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RIGHT, VK_RETURN}, 41},
+        // Left and Escape close one level and keep the item highlighted.
+        CascadeKeys{"LeftCloses", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_RETURN}, 14},
+        CascadeKeys{"EscapeCloses", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_UP, VK_RETURN}, 11},
+        CascadeKeys{"RightOnAPlainItemDoesNothing", {VK_DOWN, VK_RIGHT, VK_RETURN}, 11},
+        CascadeKeys{"LeftOnTheFirstLevelCancels", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_LEFT, VK_RETURN}, 0}),
+    [](const ::testing::TestParamInfo<CascadeKeys>& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, ASubMenuThatWouldLeaveTheScreenOpensOnTheLeft) {
+  Cascade menus;
+  HWND root = nullptr;
+  RECT rootFrame{};
+  RECT subFrame{};
+  HWND owner = Owner({[&](HWND popup) {
+                        root = popup;
+                        Screen().PressKey(VK_DOWN);
+                        Screen().PressKey(VK_DOWN);
+                        Screen().PressKey(VK_RIGHT);
+                      },
+                      [&](HWND popup) {
+                        rootFrame = FrameOf(root);
+                        subFrame = FrameOf(popup);
+                        Screen().PressKey(VK_ESCAPE);
+                        Screen().PressKey(VK_ESCAPE);
+                      }});
+  // Asked for at the right end of the screen, the menu is kept on it and
+  // its sub-menu goes to its left, sharing the border.
+  EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 235, 40, 0, owner, nullptr), 0);
+  EXPECT_EQ(rootFrame.right, 240);
+  EXPECT_EQ(subFrame.right, rootFrame.left + 1);
+  EXPECT_GE(subFrame.left, 0);
+}
+
+TEST_F(MenuTest, OwnerDrawnAndDisabledItemsInASubMenu) {
+  HMENU root = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  HMENU off = CreatePopupMenu();
+  AppendMenu(off, MF_STRING, 61, u"Never");
+  AppendMenu(sub, MF_OWNERDRAW, 51, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(0xAB)));
+  AppendMenu(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"Drawn");
+  AppendMenu(root, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(off), u"Off");
+  std::vector<HWND> drawnFor;
+  COLORREF shown = 0;
+  HWND owner = Owner(
+      {[&](HWND popup) {
+         // The grayed sub-menu row opens nothing.
+         Screen().Tap(RowPoint(popup, 1, RowHeight(popup, 2)));
+       },
+       [&](HWND popup) {
+         Screen().Tap(RowPoint(popup, 0, RowHeight(popup, 2)));
+       },
+       [&](HWND popup) {
+         const RECT frame = FrameOf(popup);
+         shown = Screen().Pixel(POINT{frame.left + 5, frame.top + 5});
+         Screen().Tap(POINT{frame.left + 5, frame.top + 5});
+       }},
+      [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_MEASUREITEM) {
+          auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+          measure->itemWidth = 80;
+          measure->itemHeight = 24;
+          return TRUE;
+        }
+        if (message == WM_DRAWITEM) {
+          auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+          drawnFor.push_back(draw->hwndItem);
+          HBRUSH brush = CreateSolidBrush(RGB(0, 150, 0));
+          FillRect(draw->hDC, &draw->rcItem, brush);
+          DeleteObject(brush);
+          return TRUE;
+        }
+        return std::nullopt;
+      });
+  EXPECT_EQ(TrackPopupMenu(root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 51);
+  EXPECT_EQ(shown, RGB(0, 150, 0));
+  ASSERT_FALSE(drawnFor.empty());
+  EXPECT_EQ(drawnFor.front(), reinterpret_cast<HWND>(sub));
+  DestroyMenu(root);
+}
+
+TEST_F(MenuTest, AMenuReachedAgainThroughItsSubMenuIsNotOpenedTwice) {
+  Cascade menus;
+  // More holds the first menu again: a cycle.
+  ASSERT_TRUE(AppendMenu(menus.more, MF_POPUP, reinterpret_cast<UINT_PTR>(menus.root), u"Loop"));
+  std::vector<HWND> deepest;
+  HWND owner = Owner({[&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().PressKey(VK_DOWN);
+                        Screen().PressKey(VK_DOWN);
+                        Screen().PressKey(VK_RIGHT);
+                        Screen().PressKey(VK_UP);  // Loop, the last row
+                        Screen().PressKey(VK_RIGHT);
+                      },
+                      [&](HWND popup) {
+                        deepest.push_back(popup);
+                        Screen().PressKey(VK_ESCAPE);
+                        Screen().PressKey(VK_ESCAPE);
+                      }});
+  EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 0);
+  ASSERT_EQ(deepest.size(), 2u);
+  EXPECT_NE(deepest[0], deepest[1]);
+  RemoveMenu(menus.more, 4, MF_BYPOSITION);
+}
+
 }  // namespace
 }  // namespace platform::testing

@@ -191,5 +191,40 @@ TEST_F(ShellHelpersTest, UiMetricsAreFoundByName) {
   EXPECT_TRUE(FreeLibrary(module));
 }
 
+TEST_F(ShellHelpersTest, CommonControlsOrdinalFourShowsAndHidesAMenuBar) {
+  HMODULE commctrl = LoadLibrary(u"commctrl.dll");
+  ASSERT_NE(commctrl, nullptr);
+  // Its own module, not the platform's under another name: the ordinal is
+  // commctrl's alone.
+  HMODULE platformModule = LoadLibrary(u"voltora-platform.dll");
+  EXPECT_NE(commctrl, platformModule);
+  EXPECT_EQ(GetProcAddress(platformModule, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(kShowMenuBarOrdinal))),
+            nullptr);
+  FARPROC found = GetProcAddress(commctrl, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(kShowMenuBarOrdinal)));
+  ASSERT_NE(found, nullptr);
+  const auto showMenuBar = reinterpret_cast<SHOWMENUBARPROC>(found);
+  EXPECT_EQ(GetProcAddress(commctrl, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(5))), nullptr);
+
+  HWND owner = CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  SHMENUBARINFO info{};
+  info.cbSize = sizeof info;
+  info.hwndParent = owner;
+  info.nToolBarId = 110;
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  ASSERT_TRUE(IsWindowVisible(info.hwndMB));
+  // By the owner or by the bar itself.
+  EXPECT_TRUE(showMenuBar(owner, FALSE));
+  EXPECT_FALSE(IsWindowVisible(info.hwndMB));
+  EXPECT_TRUE(showMenuBar(info.hwndMB, TRUE));
+  EXPECT_TRUE(IsWindowVisible(info.hwndMB));
+  // A window without a bar has nothing to hide.
+  HWND lonely = CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  EXPECT_FALSE(showMenuBar(lonely, FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(showMenuBar(nullptr, FALSE));
+  EXPECT_TRUE(FreeLibrary(platformModule));
+  EXPECT_TRUE(FreeLibrary(commctrl));
+}
+
 }  // namespace
 }  // namespace platform::testing

@@ -162,6 +162,57 @@ TEST_F(CrossThreadTest, ASenderIsAnsweredWhenTheOwnerThreadEnds) {
   EXPECT_TRUE(Log().Of(window, {WM_USER}).empty());
 }
 
+TEST_F(CrossThreadTest, ReplyMessageLetsTheSenderGoOnWhileTheHandlerRuns) {
+  std::latch replied(1);
+  std::latch release(1);
+  std::atomic<BOOL> secondReply = TRUE;
+  UiThread ui;
+  HWND window = nullptr;
+  ui.Run([&] {
+    window = CreateRecorded(0, 0, 0, 0, 10, 10, nullptr, [&](HWND, UINT message, WPARAM, LPARAM) {
+      if (message != WM_USER) return std::optional<LRESULT>();
+      EXPECT_TRUE(ReplyMessage(7));
+      secondReply = ReplyMessage(8);
+      replied.count_down();
+      // The handler goes on after its sender has its answer; what it
+      // returns now reaches nobody.
+      release.wait();
+      return std::optional<LRESULT>(99);
+    });
+  });
+  // The sender has its answer while the handler is still blocked.
+  EXPECT_EQ(SendMessage(window, WM_USER, 0, 0), 7);
+  replied.wait();
+  EXPECT_FALSE(secondReply);
+  release.count_down();
+  ui.Run([] {});
+  // The next send is answered by the handler as usual.
+  ui.Run([&] { SetHandler(window, [](HWND, UINT, WPARAM, LPARAM) { return std::optional<LRESULT>(5); }); });
+  EXPECT_EQ(SendMessage(window, WM_USER, 0, 0), 5);
+}
+
+TEST_F(CrossThreadTest, ReplyMessageOutsideAnotherThreadsSendDoesNothing) {
+  // A thread's own send is a plain call, with no sender to answer early.
+  BOOL insideOwnSend = TRUE;
+  HWND window = CreateRecorded(0, 0, 0, 0, 10, 10, nullptr, [&](HWND, UINT message, WPARAM, LPARAM) {
+    if (message != WM_USER) return std::optional<LRESULT>();
+    insideOwnSend = ReplyMessage(1);
+    return std::optional<LRESULT>(3);
+  });
+  EXPECT_EQ(SendMessage(window, WM_USER, 0, 0), 3);
+  EXPECT_FALSE(insideOwnSend);
+  EXPECT_FALSE(ReplyMessage(1));
+  // Nor is a posted message a send.
+  BOOL insidePost = TRUE;
+  SetHandler(window, [&](HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_USER + 1) insidePost = ReplyMessage(1);
+    return std::optional<LRESULT>();
+  });
+  PostMessage(window, WM_USER + 1, 0, 0);
+  Pump();
+  EXPECT_FALSE(insidePost);
+}
+
 TEST_F(CrossThreadTest, PostingWakesABlockedLoop) {
   UiThread ui;
   std::promise<DWORD> handled;

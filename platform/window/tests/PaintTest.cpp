@@ -229,5 +229,41 @@ TEST_F(RotatedPaintTest, TheGdiSeesTheSameScreen) {
   (void)window;
 }
 
+TEST_F(PaintTest, SetParentRepaintsBothPlacesAcrossTopLevelWindows) {
+  HWND left = Solid(kWhite, WS_VISIBLE, 0, 30, 100, 100);
+  HWND right = Solid(kBlack, WS_VISIBLE, 120, 30, 100, 100);
+  HWND child = Solid(kRed, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, left);
+  HWND sibling = Solid(kBlue, WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, right);
+  Pump();
+  ASSERT_EQ(At(20, 50), kRed);
+  ASSERT_EQ(At(130, 40), kBlue);
+  EXPECT_EQ(SetParent(child, right), left);
+  Pump();
+  // The old place shows its parent again; the child sits at the same
+  // client position in the other window, in front of its new sibling.
+  EXPECT_EQ(At(20, 50), kWhite);
+  EXPECT_EQ(At(135, 45), kRed);
+  EXPECT_EQ(At(125, 35), kBlue);
+  EXPECT_EQ(GetWindow(right, GW_CHILD), child);
+  EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), sibling);
+  // Painting the new sibling again leaves the child in front of it alone.
+  InvalidateRect(sibling, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(At(135, 45), kRed);
+}
+
+TEST_F(PaintTest, AHiddenChildMovesWithoutShowing) {
+  HWND parent = Solid(kWhite, WS_VISIBLE, 0, 30, 200, 100);
+  HWND holder = Solid(kBlue, WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, parent);
+  HWND child = Solid(kRed, WS_CHILD, 10, 10, 30, 30, parent);
+  Pump();
+  EXPECT_EQ(SetParent(child, holder), parent);
+  Pump();
+  EXPECT_EQ(At(120, 50), kBlue);
+  ShowWindow(child, SW_SHOW);
+  Pump();
+  EXPECT_EQ(At(120, 50), kRed);
+}
+
 }  // namespace
 }  // namespace platform::testing

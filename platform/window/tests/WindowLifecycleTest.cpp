@@ -4,6 +4,7 @@
 
 #include "WindowTestKit.h"
 #include "window/WindowId.h"
+#include "window/WindowManager.h"
 
 namespace platform::testing {
 namespace {
@@ -229,6 +230,22 @@ TEST_F(LifecycleTest, HandlesAreEvenDeviceNumbersThatSurviveA32BitTrip) {
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(stored))));
   const LONG asLong = static_cast<LONG>(stored);
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(static_cast<LONG_PTR>(asLong))));
+}
+
+TEST_F(LifecycleTest, ANewScreenNeverGivesANumberAnEarlierOneGave) {
+  // Tables kept by window number (control states, dialog records, the
+  // shell helpers' records) would take a new window for a gone one.
+  HWND first = CreateRecorded(0, 0, 0, 0, 10, 10);
+  ASSERT_TRUE(DestroyWindow(first));
+  auto replacement = std::make_shared<StandaloneScreen>(ScreenInfo{240, 320, 96});
+  auto previous = WindowManager::Instance().UseBackend(replacement);
+  HWND second = CreateRecorded(0, 0, 0, 0, 10, 10);
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(DestroyWindow(second));
+  WindowManager::Instance().UseBackend(previous);
+  HWND third = CreateRecorded(0, 0, 0, 0, 10, 10);
+  EXPECT_NE(third, first);
+  EXPECT_NE(third, second);
 }
 
 }  // namespace

@@ -326,5 +326,77 @@ TEST_F(TreeTest, MinimizingHandsActivationOnAndRestoringBringsItBack) {
   EXPECT_EQ(GetForegroundWindow(), front);
 }
 
+TEST_F(TreeTest, SetParentMovesAChildBetweenParents) {
+  HWND top = CreateRecorded(0, WS_VISIBLE, 0, 30, 200, 200);
+  HWND first = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top);
+  HWND second = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, top);
+  HWND child = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 5, 6, 20, 20, first);
+  HWND grandChild = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 1, 1, 5, 5, child);
+  EXPECT_EQ(SetParent(child, second), first);
+  EXPECT_EQ(GetParent(child), second);
+  EXPECT_TRUE(IsChild(second, grandChild));
+  EXPECT_FALSE(IsChild(first, child));
+  EXPECT_EQ(GetWindow(first, GW_CHILD), nullptr);
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  EXPECT_EQ(rect.left, 105);
+  EXPECT_EQ(rect.top, 36);
+  // The pen finds it in its new place.
+  EXPECT_EQ(WindowFromPoint(POINT{110, 45}), child);
+  // Back again: the same parent twice changes nothing.
+  EXPECT_EQ(SetParent(child, first), second);
+  EXPECT_EQ(SetParent(child, first), first);
+  EXPECT_EQ(Children(first), (std::vector<HWND>{child, grandChild}));
+}
+
+TEST_F(TreeTest, SetParentRefusesWhatWouldBreakTheTree) {
+  HWND top = CreateRecorded(0, WS_VISIBLE, 0, 30, 200, 200);
+  HWND other = CreateRecorded(0, WS_VISIBLE, 0, 30, 200, 200);
+  HWND child = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top);
+  HWND grandChild = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, child);
+  struct Case {
+    const char* name;
+    HWND window;
+    HWND parent;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"under itself", child, child, ERROR_INVALID_PARAMETER},
+      {"under its own child", child, grandChild, ERROR_INVALID_PARAMETER},
+      {"to the desktop", child, nullptr, ERROR_INVALID_PARAMETER},
+      {"to the desktop by handle", child, GetDesktopWindow(), ERROR_INVALID_PARAMETER},
+      {"a top-level window", other, top, ERROR_INVALID_PARAMETER},
+      {"to no window", child, ToHwnd(0x7FFF'0000u), ERROR_INVALID_WINDOW_HANDLE},
+      {"no window", ToHwnd(0x7FFF'0000u), top, ERROR_INVALID_WINDOW_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(SetParent(c.window, c.parent), nullptr) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+  }
+  EXPECT_EQ(GetParent(child), top);
+  EXPECT_EQ(GetParent(grandChild), child);
+}
+
+TEST_F(TreeTest, SetParentFromAnotherThreadRunsOnTheChildsThread) {
+  HWND top = CreateRecorded(0, WS_VISIBLE, 0, 30, 200, 200);
+  HWND target = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, top);
+  UiThread ui;
+  HWND child = nullptr;
+  HWND otherTop = nullptr;
+  ui.Run([&] {
+    otherTop = CreateRecorded(0, WS_VISIBLE, 0, 30, 200, 200);
+    child = CreateRecorded(0, WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, otherTop);
+  });
+  EXPECT_EQ(SetParent(child, target), otherTop);
+  EXPECT_EQ(GetParent(child), target);
+  EXPECT_EQ(GetWindowThreadProcessId(child, nullptr), ui.Id());
+  ui.Run([&] { DestroyWindow(otherTop); });
+  // The child lives on under its new parent; its thread still owns it.
+  EXPECT_TRUE(IsWindow(child));
+  ui.Stop();
+  EXPECT_FALSE(IsWindow(child));
+}
+
 }  // namespace
 }  // namespace platform::testing
