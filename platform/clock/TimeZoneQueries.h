@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "platform/Clock.h"
@@ -26,5 +27,18 @@ Result<int> ZoneOffsetMinutes(std::string_view zoneId, std::uint64_t utc);
 // _DAYLIGHT or _UNKNOWN for the season at utc. ERROR_INVALID_PARAMETER for
 // an unknown id, leaving info as it was.
 Result<DWORD> DescribeZone(std::string_view zoneId, std::uint64_t utc, TIME_ZONE_INFORMATION& info);
+
+// The zones ICU knows by a place ("Europe/Berlin", "America/New_York"),
+// sorted; aliases and the fixed Etc/ offsets are left out, since a person
+// picks the place they live in.
+std::vector<std::string> KnownTimeZoneIds();
+
+// Makes zoneId the owner's zone: device.ini [owner] timezone= is set and
+// the file written whole, and this process reads the root again, so its
+// next local time is in the new zone; the device's other programs read it
+// when they start. ERROR_INVALID_PARAMETER for an id ICU does not know;
+// a device.ini that could not be read is never overwritten (its problem is
+// returned).
+Result<void> SetOwnerTimeZone(std::string_view zoneId);
 
 }  // namespace platform

@@ -52,6 +52,11 @@ bool SetTodayItemOrder(std::u16string_view name, DWORD order) {
   return key && WriteDword(key.Get(), u"Order", order);
 }
 
+bool SetTodayItemOptions(std::u16string_view name, DWORD optionFlags) {
+  RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, ItemKeyPath(name));
+  return key && WriteDword(key.Get(), u"Options", optionFlags);
+}
+
 bool MarkTodayItemCrashed(std::u16string_view name) {
   RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, ItemKeyPath(name));
   return key && WriteDword(key.Get(), u"Crashed", 1) && WriteDword(key.Get(), u"Enabled", 0);

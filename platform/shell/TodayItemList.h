@@ -33,6 +33,7 @@ std::vector<TodayItemEntry> ReadTodayItems();
 // Settings › Today writes these; false when the item is not registered.
 bool SetTodayItemEnabled(std::u16string_view name, bool enabled);
 bool SetTodayItemOrder(std::u16string_view name, DWORD order);
+bool SetTodayItemOptions(std::u16string_view name, DWORD optionFlags);
 // Marks an item as having crashed the shell: disabled and flagged.
 bool MarkTodayItemCrashed(std::u16string_view name);
 

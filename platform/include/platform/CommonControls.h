@@ -6,17 +6,12 @@
 // The classes are registered on first use; InitCommonControls(Ex) may be
 // called any number of times and only makes sure of it.
 
+#include "platform/Controls.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
 
-// Notification header of WM_NOTIFY; lParam points to it (or to a larger
-// structure that begins with it), wParam is the control id.
-struct NMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-};
-using LPNMHDR = NMHDR*;
+// WM_NOTIFY's header, NMHDR, is the basic controls' (Controls.h): lParam
+// points to it or to a larger structure that begins with it.
 
 // Codes every common control may send.
 #define NM_FIRST 0u

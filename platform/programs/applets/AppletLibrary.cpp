@@ -70,9 +70,16 @@ const AppletInfo* AppletLibrary::Inquire(int index) {
   if (inquired_.size() < static_cast<std::size_t>(count_)) inquired_.resize(static_cast<std::size_t>(count_));
   auto& slot = inquired_[static_cast<std::size_t>(index)];
   if (slot) return slot.get();
+  if (refused_.size() < static_cast<std::size_t>(count_)) refused_.resize(static_cast<std::size_t>(count_));
+  if (refused_[static_cast<std::size_t>(index)]) return nullptr;
   NEWCPLINFO raw{};
   raw.dwSize = sizeof raw;
-  entry_(parent_, CPL_NEWINQUIRE, index, reinterpret_cast<LPARAM>(&raw));
+  if (entry_(parent_, CPL_NEWINQUIRE, index, reinterpret_cast<LPARAM>(&raw)) != 0) {
+    // An applet that does not answer its inquiry is not there: a library
+    // may count past gaps in its numbering.
+    refused_[static_cast<std::size_t>(index)] = true;
+    return nullptr;
+  }
   slot = std::make_unique<AppletInfo>();
   slot->index = index;
   slot->data = raw.lData;

@@ -44,7 +44,8 @@ class AppletLibrary {
   const std::u16string& Path() const { return path_; }
   int Count() const { return count_; }
   // CPL_NEWINQUIRE for applet index (remembered for CPL_STOP); nullptr for
-  // an index out of range.
+  // an index out of range or one whose inquiry answered nonzero (no such
+  // applet; it gets no CPL_STOP either).
   const AppletInfo* Inquire(int index);
   // Opens applet index: with a tab, CPL_STARTWPARMS first and CPL_DBLCLK
   // only when the applet does not take it (answers nonzero); without one,
@@ -62,6 +63,7 @@ class AppletLibrary {
   bool initialized_ = false;
   int count_ = 0;
   std::vector<std::unique_ptr<AppletInfo>> inquired_;
+  std::vector<bool> refused_;
 };
 
 }  // namespace platform::programs

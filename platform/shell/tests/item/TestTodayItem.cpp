@@ -8,12 +8,18 @@
 //                the selection move on (default 0)
 //   "Crash"      1: it ends the process as it starts
 //   "NoWindow"   1: it declines to start
+//   "OptionsAnswer"  when set, its options dialog (template 500, through
+//                ordinal 241) answers by itself as a person would: the
+//                "Show a frame" box set to the value's bit 0, then OK
+// The options dialog keeps "Show a frame" in bit 0 of the item's grfFlags.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Gdi.h"
 #include "platform/Modules.h"
 #include "platform/Registry.h"
@@ -34,6 +40,18 @@ struct ItemRecord {
 
 std::mutex lock;
 std::map<HWND, ItemRecord> records;
+
+constexpr int kFrameBox = 1001;
+constexpr DWORD kNoAnswer = 0xFFFFFFFF;
+
+// What the options dialog was given, by item name.
+struct OptionsSeen {
+  int opened = 0;
+  std::u16string dllPath;
+  HINSTANCE instance = nullptr;
+};
+std::map<HWND, TODAYLISTITEM*> optionDialogs;
+std::map<std::u16string, OptionsSeen> optionsSeen;
 
 DWORD Setting(const std::u16string& name, const char16_t* value, DWORD fallback) {
   const std::u16string path = std::u16string(TODAY_ITEMS_KEY) + u"\\" + name;
@@ -66,7 +84,8 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard guard(lock);
     auto it = records.find(window);
     if (it != records.end()) {
-      if (message >= WM_TODAYCUSTOM_CLEARCACHE && message <= WM_TODAYCUSTOM_ACTION) it->second.messages.push_back(message);
+      if (message >= WM_TODAYCUSTOM_CLEARCACHE && message <= WM_TODAYCUSTOM_ACTION)
+        it->second.messages.push_back(message);
       name = it->second.name;
     }
   }
@@ -141,7 +160,64 @@ VOLTORA_EXPORT HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent) {
   return window;
 }
 
-VOLTORA_EXPORT BOOL CustomItemOptionsDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+VOLTORA_EXPORT BOOL CustomItemOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* item = reinterpret_cast<TODAYLISTITEM*>(lParam);
+      const std::u16string name(item->szName);
+      {
+        std::lock_guard guard(lock);
+        optionDialogs[dialog] = item;
+        OptionsSeen& seen = optionsSeen[name];
+        ++seen.opened;
+        seen.dllPath = item->szDLLPath;
+        seen.instance = item->hinstDLL;
+      }
+      CheckDlgButton(dialog, kFrameBox, (item->grfFlags & 1) != 0 ? BST_CHECKED : BST_UNCHECKED);
+      const DWORD answer = Setting(name, u"OptionsAnswer", kNoAnswer);
+      if (answer != kNoAnswer) {
+        CheckDlgButton(dialog, kFrameBox, (answer & 1) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int command = LOWORD(wParam);
+      if (command != IDOK && command != IDCANCEL) return FALSE;
+      if (command == IDOK) {
+        std::lock_guard guard(lock);
+        TODAYLISTITEM* item = optionDialogs[dialog];
+        const DWORD frame = IsDlgButtonChecked(dialog, kFrameBox) == BST_CHECKED ? 1 : 0;
+        if (item != nullptr) item->grfFlags = (item->grfFlags & ~1u) | frame;
+      }
+      EndDialog(dialog, command);
+      return TRUE;
+    }
+    case WM_DESTROY: {
+      std::lock_guard guard(lock);
+      optionDialogs.erase(dialog);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+// How often the options dialog of itemName was opened; the device path and
+// module handle its last TODAYLISTITEM carried are copied out.
+VOLTORA_EXPORT int TestItemOptionsSeen(LPCWSTR itemName, LPWSTR dllPath, int capacity, HINSTANCE* instance) {
+  std::lock_guard guard(lock);
+  auto it = optionsSeen.find(itemName);
+  if (it == optionsSeen.end()) return 0;
+  if (dllPath != nullptr && capacity > 0) {
+    const std::u16string& path = it->second.dllPath;
+    const std::size_t count = std::min(path.size(), static_cast<std::size_t>(capacity - 1));
+    std::copy_n(path.begin(), count, dllPath);
+    dllPath[count] = u'\0';
+  }
+  if (instance != nullptr) *instance = it->second.instance;
+  return it->second.opened;
+}
 
 // The Today messages the item's window got, in order; at most capacity are
 // copied and the whole count returned.
