@@ -120,7 +120,13 @@ void Device::RequestStop() {
 void Device::Run() {
   shell_.Start();
   for (;;) {
-    std::vector<pollfd> set{{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}};
+    std::vector<pollfd> set{{listener_.Get(), POLLIN, 0},
+                            {wake_.Get(), POLLIN, 0},
+                            {signals_.Get(), POLLIN, 0},
+                            {launcher_.StartedFd(), POLLIN, 0}};
+    // Taken before the children are listed, so a start after this point
+    // wakes the poll below.
+    launcher_.TakeStarted();
     const std::vector<int> children = launcher_.Watched();
     for (int fd : children) set.push_back(pollfd{fd, POLLIN, 0});
     const std::size_t firstClient = set.size();
@@ -135,7 +141,7 @@ void Device::Run() {
         windows_.Accept(std::move(client));
       }
     }
-    for (std::size_t i = 3; i < firstClient; ++i) {
+    for (std::size_t i = 4; i < firstClient; ++i) {
       if (set[i].revents != 0) launcher_.Ended(set[i].fd);
     }
     shell_.Check();

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "files/DevicePath.h"
@@ -17,6 +20,13 @@
 extern char** environ;
 
 namespace platform::device {
+
+ProcessLauncher::ProcessLauncher() : started_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void ProcessLauncher::TakeStarted() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto read = ::read(started_.Get(), &count, sizeof(count));
+}
 
 Result<pid_t> ProcessLauncher::Launch(std::u16string_view devicePath, std::u16string_view commandLine) {
   auto host = HostPathOf(devicePath, PathUse::Existing);
@@ -59,8 +69,12 @@ Result<pid_t> ProcessLauncher::Launch(std::u16string_view devicePath, std::u16st
   // Called through syscall(): the C library's header for it is not usable
   // from C++ on every distribution.
   UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  std::lock_guard guard(lock_);
-  running_.push_back(Child{pid, std::move(pidfd)});
+  {
+    std::lock_guard guard(lock_);
+    running_.push_back(Child{pid, std::move(pidfd)});
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(started_.Get(), &one, sizeof(one));
   return pid;
 }
 
@@ -96,6 +110,11 @@ std::optional<int> ProcessLauncher::ExitCode(pid_t pid) const {
   auto it = exits_.find(pid);
   if (it == exits_.end()) return std::nullopt;
   return it->second;
+}
+
+bool ProcessLauncher::Running(pid_t pid) const {
+  std::lock_guard guard(lock_);
+  return std::any_of(running_.begin(), running_.end(), [pid](const Child& child) { return child.pid == pid; });
 }
 
 void ProcessLauncher::TerminateAll() {

@@ -30,11 +30,22 @@ class ProcessLauncher {
   // executable, or outside the root).
   Result<pid_t> Launch(std::u16string_view devicePath, std::u16string_view commandLine);
 
+  ProcessLauncher();
+
   // The pidfds of running children, to poll for their end.
   std::vector<int> Watched() const;
+  // Readable after a Launch from any thread: the poll set of Watched() is
+  // out of date. A child started from another thread (the control API) is
+  // not in the set the device's loop waits on, and one that ends without
+  // ever connecting would otherwise wake nothing and stay unreaped.
+  int StartedFd() const { return started_.Get(); }
+  // Takes the readiness of StartedFd() back.
+  void TakeStarted();
   // A watched descriptor became readable: reaps that child.
   void Ended(int pidfd);
   std::optional<int> ExitCode(pid_t pid) const;
+  // Whether pid is a child of the device that has not been reaped yet.
+  bool Running(pid_t pid) const;
   // Asks every running child to end (SIGTERM), at the device's stop.
   void TerminateAll();
 
@@ -47,6 +58,7 @@ class ProcessLauncher {
   std::vector<Child> running_;
   std::map<pid_t, int> exits_;
   std::vector<pid_t> exitOrder_;
+  UniqueFd started_;
 };
 
 }  // namespace platform::device
