@@ -16,10 +16,10 @@
 namespace suite_test {
 namespace {
 
-using platform::device::testing::DeviceHarness;
-using platform::device::testing::json;
 using platform::device::testing::BlueOf;
+using platform::device::testing::DeviceHarness;
 using platform::device::testing::GreenOf;
+using platform::device::testing::json;
 using platform::device::testing::RedOf;
 using platform::device::testing::Rgb;
 using platform::device::testing::ScreenPicture;
@@ -202,7 +202,8 @@ TEST_F(SuiteOnDeviceTest, TheSwitchTurnsTheLightBlackThenRed) {
   ASSERT_LT(button.bottom - button.top, 40);
 
   const auto tapped = Clock::now();
-  ASSERT_TRUE(device_.Post("tap", json{{"x", (button.left + button.right) / 2}, {"y", (button.top + button.bottom) / 2}}));
+  ASSERT_TRUE(
+      device_.Post("tap", json{{"x", (button.left + button.right) / 2}, {"y", (button.top + button.bottom) / 2}}));
 
   // Every background colour the surface shows from the tap on, in order.
   std::vector<Rgb> seen;

@@ -19,9 +19,9 @@ struct Payload {
     }
     folder = pattern;
     for (const char* component : {"device", "package"}) {
-      auto result = registry_test::RunProcess(
-          VOLTORA_CMAKE_COMMAND, {VOLTORA_CMAKE_COMMAND, "--install", VOLTORA_BINARY_DIR, "--component", component,
-                                  "--prefix", folder.string()});
+      auto result =
+          registry_test::RunProcess(VOLTORA_CMAKE_COMMAND, {VOLTORA_CMAKE_COMMAND, "--install", VOLTORA_BINARY_DIR,
+                                                            "--component", component, "--prefix", folder.string()});
       if (result.exitCode != 0) {
         problem = "cmake --install of the " + std::string(component) + " component: " + result.out + result.err;
         return;
@@ -50,8 +50,8 @@ std::string InstallSuite(const std::filesystem::path& root) {
   std::string problem;
   const auto& payload = SuitePayload(&problem);
   if (payload.empty()) return problem;
-  auto result = registry_test::RunProcess(
-      VOLTORA_CLI_PROGRAM, {VOLTORA_CLI_PROGRAM, "--root", root.string(), "install", payload.string()});
+  auto result = registry_test::RunProcess(VOLTORA_CLI_PROGRAM,
+                                          {VOLTORA_CLI_PROGRAM, "--root", root.string(), "install", payload.string()});
   if (result.exitCode != 0) return "voltora-cli install: " + result.out + result.err;
   return {};
 }
