@@ -1,7 +1,7 @@
 // What users feel of the hub: repainting its tab pane (a tap, a scroll or
 // a tab change repaints it whole) at 96 and 192 dpi in both orientations,
 // and the time from start-up to the first complete frame of a hub showing
-// Vimo Light on the standalone screen.
+// Vimo Light on the standalone screen, and a tab switch to a loaded plug-in.
 #include <benchmark/benchmark.h>
 #include <platform/Gdi.h>
 #include <platform/Window.h>
@@ -80,5 +80,37 @@ void HubStartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(HubStartToFirstFrame)->ArgNames({"dpi"})->Arg(96)->Arg(192)->Unit(benchmark::kMillisecond);
+
+// A tab switch to a plug-in already loaded: from Vimo Time (whose library is
+// absent, so the feature area is bare) to Vimo Light, up to the moment the
+// hub's thread is idle again with the surface and the pane repainted.
+void TabSwitchToLoadedPlugin(benchmark::State& state) {
+  const int dpi = static_cast<int>(state.range(0));
+  Screen screen(dpi, false);
+  std::filesystem::create_directories(screen.Root() / "Windows");
+  std::filesystem::copy_file(VIMOLIGHT_LIBRARY, screen.Root() / "Windows" / "VimoLight.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  CHubApp app(u"\\Windows\\");
+  if (app.Start(nullptr, u"-vl") == nullptr) {
+    state.SkipWithError("the hub did not start");
+    return;
+  }
+  MSG msg;
+  const auto drain = [&] {
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message != WM_QUIT) app.Dispatch(&msg);
+    }
+  };
+  drain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.Pane().ActivateTab(kTabTime);
+    drain();
+    state.ResumeTiming();
+    app.Pane().ActivateTab(kTabLight);
+    drain();
+  }
+}
+BENCHMARK(TabSwitchToLoadedPlugin)->ArgNames({"dpi"})->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

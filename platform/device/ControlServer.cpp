@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "device/KeyNames.h"
@@ -312,6 +314,23 @@ void ControlServer::Routes() {
     auto pid = launcher_.Launch(Utf8ToUtf16(*path), Utf8ToUtf16(args));
     if (!pid) return Fail(res, 400, pid.error().message);
     Answer(res, 200, json{{"pid", *pid}});
+  });
+
+  // What became of a program the device started: running, or its exit
+  // code (the device remembers the last 256).
+  server.Get("/api/process", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string text = req.get_param_value("pid");
+    char* end = nullptr;
+    const long pid = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+      return Fail(res, 400, "'pid' must be a process id");
+    }
+    const auto id = static_cast<pid_t>(pid);
+    if (auto state = launcher_.State(id)) {
+      if (state->running) return Answer(res, 200, json{{"pid", id}, {"running", true}});
+      return Answer(res, 200, json{{"pid", id}, {"running", false}, {"exitCode", state->exitCode}});
+    }
+    Fail(res, 404, "the device knows no program with process id " + text);
   });
 
   server.Post("/api/stop", [this](const httplib::Request&, httplib::Response& res) {

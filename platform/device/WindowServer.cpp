@@ -119,6 +119,8 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
     if (capture_ == it->first) capture_ = kNoWindow;
     it = windowOwners_.erase(it);
   }
+  // Capture held by a child window of the process that left.
+  if (capture_ != kNoWindow && OwnerOfNumber(capture_) == nullptr) capture_ = kNoWindow;
   if (penClient_ == clientId) penClient_ = 0;
   hotKeys_.ForgetOwner(clientId);
   // Whoever waits for this process's answer is answered now.
@@ -250,9 +252,12 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
         } else if constexpr (std::is_same_v<Body, link::SetForeground>) {
           OnSetForeground(client, body);
         } else if constexpr (std::is_same_v<Body, SetCapture>) {
+          // Any window of the process may hold the pen, a child too (a
+          // button takes it while it is pressed), so capture is checked
+          // against the process's handle blocks, as messages are.
           if (body.id == kNoWindow) {
-            if (capture_ != kNoWindow && OwnerOfWindow(capture_) == &client) capture_ = kNoWindow;
-          } else if (OwnerOfWindow(body.id) == &client) {
+            if (capture_ != kNoWindow && OwnerOfNumber(capture_) == &client) capture_ = kNoWindow;
+          } else if (OwnsNumber(client, body.id)) {
             capture_ = body.id;
           } else {
             client.Break("it took capture for a window that is not its own");
@@ -525,7 +530,7 @@ void WindowServer::Pen(PenAction action, POINT point) {
   }
   ClientConnection* target = nullptr;
   if (capture_ != kNoWindow) {
-    target = OwnerOfWindow(capture_);
+    target = OwnerOfNumber(capture_);
   } else if (action == PenAction::Down) {
     const WindowId underPen = stack_.At(point);
     const TopLevelInfo* info = stack_.Find(underPen);

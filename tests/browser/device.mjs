@@ -1,6 +1,6 @@
 // Starts a headless device in a temporary root with the test program
-// installed, for the browser test and the latency measurement.
-import { spawn } from 'node:child_process';
+// installed, for the browser tests and the latency measurement.
+import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -8,10 +8,19 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 export const PING = '\\Program Files\\Test\\Ping.exe';
 
-export async function startDevice(deviceProgram, pingProgram) {
+// prepare(root), when given, fills the root before the device starts on it.
+export async function startDevice(deviceProgram, pingProgram, prepare) {
   const root = mkdtempSync(join(tmpdir(), 'voltora-browser-'));
   mkdirSync(join(root, 'Program Files', 'Test'), { recursive: true });
   copyFileSync(pingProgram, join(root, 'Program Files', 'Test', 'Ping.exe'));
+  if (prepare) {
+    try {
+      prepare(root);
+    } catch (error) {
+      rmSync(root, { recursive: true, force: true });
+      throw error;
+    }
+  }
   const child = spawn(deviceProgram, ['--root', root, '--headless'], { stdio: ['ignore', 'ignore', 'inherit'] });
   let control = null;
   for (let i = 0; i < 500 && control === null; ++i) {
@@ -49,6 +58,21 @@ export async function startDevice(deviceProgram, pingProgram) {
     rmSync(root, { recursive: true, force: true });
   };
   return { url: `${base}/?token=${control.token}`, api, stop, pid: child.pid };
+}
+
+// Installs the suite into root as `./voltora install` does: the build's
+// device and package components into a payload folder, which the CLI
+// installs. Throws with the tools' output when either fails.
+export function installSuite(root, { cmake, binaryDir, cli }) {
+  const payload = mkdtempSync(join(tmpdir(), 'voltora-payload-'));
+  try {
+    for (const component of ['device', 'package']) {
+      execFileSync(cmake, ['--install', binaryDir, '--component', component, '--prefix', payload], { stdio: 'pipe' });
+    }
+    execFileSync(cli, ['--root', root, 'install', payload], { stdio: 'pipe' });
+  } finally {
+    rmSync(payload, { recursive: true, force: true });
+  }
 }
 
 export async function waitFor(what, check, limitMs = 10000) {

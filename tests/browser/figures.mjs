@@ -34,17 +34,16 @@ try {
   const page = await browser.newPage();
   await page.goto(device.url);
   const colourAt = `(() => {
-    const image = document.getElementById('screen');
-    if (!image.naturalWidth) return -1;
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth; canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const [r, g, b] = context.getImageData(60, 100, 1, 1).data;
+    const canvas = document.getElementById('screen');
+    const [r, g, b] = canvas.getContext('2d').getImageData(60, 100, 1, 1).data;
     return (r << 16) | (g << 8) | b;
   })()`;
   await page.waitForFunction(`${colourAt} === 0xff0000`, null, { polling: 5 });
   const box = await page.locator('#screen').boundingBox();
+  await page.evaluate(() => {
+    performance.setResourceTimingBufferSize(2000);
+    performance.clearResourceTimings();
+  });
   const times = [];
   let expected = 0x00ff00;
   for (let i = 0; i < 50; ++i) {
@@ -56,6 +55,16 @@ try {
   }
   times.sort((a, b) => a - b);
   console.log(`click to picture: median ${times[25].toFixed(1)} ms, 90th percentile ${times[45].toFixed(1)} ms`);
+  // Where the time goes: the page's own timings of its calls, request sent
+  // to answer read (the pen calls; each screen fetch, which includes
+  // capturing and encoding the frame).
+  const calls = await page.evaluate(() =>
+    performance.getEntriesByType('resource').map((entry) => ({ name: entry.name, time: entry.responseEnd - entry.requestStart })));
+  const median = (what) => {
+    const list = calls.filter((call) => call.name.includes(what)).map((call) => call.time).sort((a, b) => a - b);
+    return list.length === 0 ? 'none' : `${list[Math.floor(list.length / 2)].toFixed(1)} ms (${list.length} calls)`;
+  };
+  console.log(`median pen call ${median('/api/pen')}, median screen fetch ${median('/api/screen.png')}`);
   await page.close();
 
   await sleep(1000);

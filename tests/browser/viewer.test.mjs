@@ -15,16 +15,12 @@ if (!deviceProgram || !pingProgram) {
   process.exit(2);
 }
 
-// The colour of the viewer's picture at a screen point, as the page shows it.
+// The colour of the viewer's picture at a screen point, as the page's canvas
+// shows it.
 async function shownColour(page, x, y) {
   return page.evaluate(([px, py]) => {
-    const image = document.getElementById('screen');
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const [r, g, b] = context.getImageData(px, py, 1, 1).data;
+    const canvas = document.getElementById('screen');
+    const [r, g, b] = canvas.getContext('2d').getImageData(px, py, 1, 1).data;
     return (r << 16) | (g << 8) | b;
   }, [x, y]);
 }
@@ -59,7 +55,7 @@ try {
     return info.width === 320 && info.height === 240;
   });
   await waitFor('the turned picture', async () =>
-    page.evaluate(() => document.getElementById('screen').naturalWidth === 320));
+    page.evaluate(() => document.getElementById('screen').width === 320));
   console.log('viewer test passed');
 } catch (error) {
   failed = true;

@@ -91,6 +91,19 @@ pid_t DeviceHarness::Launch(const std::string& commandLine) {
   return answer ? answer->value("pid", 0) : 0;
 }
 
+std::optional<json> DeviceHarness::Process(pid_t pid) { return Get("process?pid=" + std::to_string(pid)); }
+
+std::optional<int> DeviceHarness::WaitForExit(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto state = Process(pid);
+    if (!state) return std::nullopt;
+    if (!state->value("running", true)) return state->value("exitCode", -1);
+    std::this_thread::sleep_for(kPoll);
+  }
+  return std::nullopt;
+}
+
 json DeviceHarness::Windows() {
   auto answer = Get("windows");
   return answer ? (*answer)["windows"] : json::array();

@@ -44,6 +44,12 @@ class DeviceHarness {
 
   // Starts Ping.exe with a command line; its process id, or 0.
   pid_t Launch(const std::string& commandLine);
+  // What the device says of a process it started (GET process): running,
+  // or its exit code; nothing when the call failed.
+  std::optional<json> Process(pid_t pid);
+  // Waits (up to 10 s) until a process the device started has ended; its
+  // exit code, or nothing when it did not end.
+  std::optional<int> WaitForExit(pid_t pid);
   json Windows();
   // The first window of a class, or null.
   json WindowOf(const std::string& className);

@@ -2,6 +2,7 @@
 // one screen, find each other, exchange messages, take the pen, and show in
 // the screenshot.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "device/tests/DeviceHarness.h"
+#include "device/tests/ScreenPicture.h"
 #include "gdi/PngDecoder.h"
 
 namespace platform::device::testing {
@@ -37,9 +39,8 @@ std::function<bool(const json&)> HasClass(const std::string& className) {
 
 // The screen's pixel as 0xRRGGBB.
 std::uint32_t PixelAt(const std::string& png, int x, int y) {
-  auto image = DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), ImageLimits{});
-  if (!image || x >= image->width || y >= image->height) return 0xFFFFFFFFu;
-  return image->pixels[static_cast<std::size_t>(y) * image->width + x] & 0xFFFFFFu;
+  auto picture = ScreenPicture::FromPng(png);
+  return picture ? picture->Pixel(x, y) : 0xFFFFFFFFu;
 }
 
 class DeviceIntegrationTest : public ::testing::Test {
@@ -133,6 +134,49 @@ TEST_F(DeviceIntegrationTest, RotationSwapsTheScreenAndTellsEveryWindow) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 240);
+}
+
+// A child window may hold the pen: a button takes capture while it is
+// pressed, and its click reaches the program, which stays connected.
+TEST_F(DeviceIntegrationTest, AChildWindowHoldsThePenThroughAClick) {
+  const pid_t alpha = device_.Launch(std::string(kAlpha) + " button=1");
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 60}, {"y", 100}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "clicked"))) << device_.Windows().dump();
+  auto state = device_.Process(alpha);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE((*state)["running"].get<bool>());
+}
+
+// The device tells what became of a program it started: running while its
+// window is up, then its exit code; a process it never started is unknown.
+TEST_F(DeviceIntegrationTest, TheDeviceReportsTheEndOfItsPrograms) {
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  auto running = device_.Process(alpha);
+  ASSERT_TRUE(running);
+  EXPECT_TRUE((*running)["running"].get<bool>());
+
+  struct Case {
+    const char* commandLine;
+    int exitCode;
+  } cases[] = {{"exit=0", 0}, {"exit=3", 3}};
+  for (const Case& c : cases) {
+    const pid_t pid = device_.Launch(c.commandLine);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(device_.WaitForExit(pid), c.exitCode) << c.commandLine;
+  }
+  ASSERT_EQ(::kill(alpha, SIGKILL), 0);
+  EXPECT_EQ(device_.WaitForExit(alpha), 128 + SIGKILL);
+
+  EXPECT_FALSE(device_.Process(::getpid()));
+  for (const char* query : {"process", "process?pid=", "process?pid=12x", "process?pid=-4", "process?pid=99999999999"}) {
+    EXPECT_EQ(device_.Status("/api/" + std::string(query), {{"X-Voltora-Token", device_.Token()}}), 400) << query;
+  }
+  EXPECT_EQ(device_.Status("/api/process?pid=" + std::to_string(::getpid()), {{"X-Voltora-Token", device_.Token()}}),
+            404);
 }
 
 TEST_F(DeviceIntegrationTest, TheCliDrivesTheDevice) {

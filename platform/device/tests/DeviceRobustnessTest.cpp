@@ -78,8 +78,14 @@ TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {
     return false;
   };
   EXPECT_TRUE(connected());
-  auto stopped = DeviceHarness::StopAt(root);
-  EXPECT_TRUE(stopped);
+  // The socket is bound before the control file is written, so a
+  // connection may come before there is anyone to ask to stop.
+  bool stopped = false;
+  for (int i = 0; i < 500 && !stopped; ++i) {
+    stopped = DeviceHarness::StopAt(root);
+    if (!stopped) ::usleep(20'000);
+  }
+  ASSERT_TRUE(stopped);
   EXPECT_EQ(again->Wait().exitCode, 0);
 }
 

@@ -4,7 +4,8 @@
 'use strict';
 
 const token = new URLSearchParams(location.search).get('token') || '';
-const screenImage = document.getElementById('screen');
+const screenCanvas = document.getElementById('screen');
+const screenContext = screenCanvas.getContext('2d');
 const statusLine = document.getElementById('status');
 let zoom = 1;
 let shownFrame = 0;
@@ -25,32 +26,44 @@ function api(path, body) {
 function fitScreen(width, height) {
   // The small screen is shown twice its size, the large one as it is.
   zoom = width <= 240 || height <= 240 ? 2 : 1;
-  screenImage.style.width = width * zoom + 'px';
-  screenImage.style.height = height * zoom + 'px';
+  screenCanvas.width = width;
+  screenCanvas.height = height;
+  screenCanvas.style.width = width * zoom + 'px';
+  screenCanvas.style.height = height * zoom + 'px';
 }
 
-// Fetches the newest frame; a frame announced while one loads is fetched
-// right after it, so the picture is never more than one frame behind.
+// Fetches the newest frame and draws it into the screen's canvas; a frame
+// announced while one loads is fetched right after it, so the picture is
+// never more than one frame behind. Each frame is fetched once and decoded
+// off the page's thread (createImageBitmap): an <img> given the address
+// again would fetch it a second time, since the device forbids caching.
 function loadFrame() {
   if (loading || wantedFrame <= shownFrame) return;
   loading = true;
-  const frame = wantedFrame;
-  const next = new Image();
-  next.onload = () => {
-    screenImage.src = next.src;
-    shownFrame = frame;
-    screenImage.dataset.frame = String(frame);
-    if (next.naturalWidth * zoom !== screenImage.clientWidth || next.naturalHeight * zoom !== screenImage.clientHeight) {
-      fitScreen(next.naturalWidth, next.naturalHeight);
-    }
-    loading = false;
-    loadFrame();
-  };
-  next.onerror = () => {
-    loading = false;
-    statusLine.textContent = 'the device did not send its screen';
-  };
-  next.src = '/api/screen.png?token=' + encodeURIComponent(token) + '&frame=' + frame;
+  const asked = wantedFrame;
+  let frame = asked;
+  fetch('/api/screen.png?frame=' + asked, { headers: { 'X-Voltora-Token': token } })
+    .then((response) => {
+      if (!response.ok) throw new Error('screen: ' + response.status);
+      // The device captures its newest frame, which may be newer than the
+      // one asked for.
+      frame = Math.max(asked, Number(response.headers.get('X-Voltora-Frame')) || 0);
+      return response.blob();
+    })
+    .then((blob) => createImageBitmap(blob))
+    .then((bitmap) => {
+      if (bitmap.width !== screenCanvas.width || bitmap.height !== screenCanvas.height) fitScreen(bitmap.width, bitmap.height);
+      screenContext.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      shownFrame = frame;
+      screenCanvas.dataset.frame = String(frame);
+      loading = false;
+      loadFrame();
+    })
+    .catch(() => {
+      loading = false;
+      statusLine.textContent = 'the device did not send its screen';
+    });
 }
 
 function listen() {
@@ -78,7 +91,7 @@ let moveInFlight = false;
 let pendingMove = null;
 
 function screenPoint(event) {
-  const box = screenImage.getBoundingClientRect();
+  const box = screenCanvas.getBoundingClientRect();
   return {
     x: Math.floor((event.clientX - box.left) / zoom),
     y: Math.floor((event.clientY - box.top) / zoom),
@@ -96,7 +109,7 @@ function sendMove() {
   });
 }
 
-screenImage.addEventListener('mousedown', (event) => {
+screenCanvas.addEventListener('mousedown', (event) => {
   if (event.button !== 0) return;
   event.preventDefault();
   penDown = true;

@@ -10,6 +10,10 @@
 //                     its holder through the core library's UnregisterFunc1
 //   tap=off|reset     a tap presses the power button or soft-resets the
 //                     device instead
+//   exit=N            end at once with exit code N, without a window
+//   button=1          a push button child over its whole client area; a
+//                     click on it (the button holds the pen meanwhile)
+//                     makes the title "clicked"
 // Hot keys and key releases are added to the title as they come:
 // "keys: hotkey ok H193/8 U193" (H: WM_HOTKEY id/modifiers, U: WM_KEYUP).
 // What happens to it shows in its title, which the tests read through the
@@ -23,6 +27,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/Gdi.h"
 #include "platform/KernelIo.h"
 #include "platform/Modules.h"
@@ -35,6 +40,7 @@ namespace {
 constexpr UINT kAsked = WM_USER + 1;
 constexpr UINT kTold = WM_USER + 2;
 constexpr UINT_PTR kFindTimer = 1;
+constexpr int kButtonId = 7;
 
 COLORREF color = RGB(0, 0, 255);
 COLORREF firstColor = color;
@@ -77,6 +83,9 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       SetTitle(window, "tapped " + std::to_string(at.x) + "," + std::to_string(at.y));
       return 0;
     }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kButtonId && HIWORD(wParam) == BN_CLICKED) SetTitle(window, "clicked");
+      return 0;
     case kAsked:
       return static_cast<LRESULT>(wParam * 2 + 1);
     case kTold:
@@ -120,6 +129,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
     const auto equals = word.find('=');
     if (equals != std::string::npos) words[word.substr(0, equals)] = word.substr(equals + 1);
   }
+  if (words.count("exit")) return std::atoi(words["exit"].c_str());
   const std::u16string className = platform::Utf8ToUtf16(words.count("class") ? words["class"] : "Ping");
   if (words.count("color")) {
     const unsigned long rgb = std::strtoul(words["color"].c_str(), nullptr, 16);
@@ -138,6 +148,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
   HWND window = CreateWindowEx(0, className.c_str(), className.c_str(), WS_POPUP, rect[0], rect[1], rect[2] - rect[0],
                                rect[3] - rect[1], nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
+  if (words.count("button")) {
+    CreateWindowEx(0, u"BUTTON", u"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, rect[2] - rect[0],
+                   rect[3] - rect[1], window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)), instance,
+                   nullptr);
+  }
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   if (!findClass.empty()) SetTimer(window, kFindTimer, 50, nullptr);
