@@ -1,16 +1,19 @@
 #include "cplmain/ProgramEnder.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include "platform/Handles.h"
+#include "platform/Processes.h"
 
 namespace platform::cplmain {
 
 bool EndProgramProcess(DWORD processId) {
-  // Process ids the device reports are the host's; 0 and 1 are never a
-  // program of the device, and ending this process would end the page that
-  // asked.
-  if (processId <= 1 || static_cast<pid_t>(processId) == getpid()) return false;
-  return kill(static_cast<pid_t>(processId), SIGTERM) == 0;
+  // 0 and 1 are never a program of the device, and ending this process
+  // would end the page that asked.
+  if (processId <= 1 || processId == GetCurrentProcessId()) return false;
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+  if (process == nullptr) return false;
+  const BOOL ended = TerminateProcess(process, 1);
+  CloseHandle(process);
+  return ended != FALSE;
 }
 
 }  // namespace platform::cplmain
