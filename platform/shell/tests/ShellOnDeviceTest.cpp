@@ -203,9 +203,12 @@ TEST(ShellOnDeviceTest, ASoftResetEndsEveryProgramAndStartsTheShellAgain) {
   const std::int64_t bootBefore = BootInstant(device.Root());
   ASSERT_GT(bootBefore, 0);
   const int firstShell = device.WindowOf("ShellTitleBar")["pid"].get<int>();
+  // One after the other: two programs started at once may show their
+  // windows in either order, and the resetter must be the one in front.
   const pid_t other = device.Launch("class=Other rect=0,26,240,100");
-  const pid_t resetter = device.Launch("class=Resetter rect=0,100,240,320 tap=reset");
   ASSERT_NE(other, 0);
+  ASSERT_TRUE(device.WaitFor([](const json& w) { return Find(w, "Other") != nullptr; }));
+  const pid_t resetter = device.Launch("class=Resetter rect=0,100,240,320 tap=reset");
   ASSERT_NE(resetter, 0);
   ASSERT_TRUE(device.WaitFor([](const json& w) {
     const json* resetter = Find(w, "Resetter");

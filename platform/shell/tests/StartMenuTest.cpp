@@ -2,19 +2,23 @@
 // Menu folder, and choosing a shortcut by pen and by keys, from the Start
 // button and from the button bound to the menu, which starts the target.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "WindowTestKit.h"
 #include "platform/WideText.h"
 #include "root/DeviceRoot.h"
+#include "platform/Handles.h"
 #include "platform/Menus.h"
+#include "platform/Processes.h"
+#include "platform/Synch.h"
 #include "platform/Shortcuts.h"
 #include "platform/VirtualKeys.h"
 #include "shell/Shell.h"
@@ -76,10 +80,24 @@ class StartMenuTest : public WindowTest {
   }
   std::filesystem::path Marker(std::u16string_view marker) { return Host(u"\\Temp\\" + std::u16string(marker)); }
 
-  // Waits for the started program to end; true when it ended well.
+  // Waits for the started program to end; true when it ended well. The
+  // platform reaps the programs it starts, so the wait goes through it.
   static bool Finished(int pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return false;
+    DWORD code = STILL_ACTIVE;
+    const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return ended && code == 0;
+  }
+  // Waits (in real time, at most 10 s) for a started program to make its
+  // marker file, for the ways of starting that give no process id.
+  bool MarkerAppears(std::u16string_view marker) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      if (std::filesystem::exists(Marker(marker))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 };
 
@@ -171,11 +189,7 @@ TEST_P(StartMenuFromShell, KeysChooseAShortcutAndItsProgramStarts) {
   } else {
     shell->PressButton(VK_APP1);
   }
-  int status = 0;
-  const int child = ::waitpid(-1, &status, 0);
-  ASSERT_GT(child, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(std::filesystem::exists(Marker(u"calc")));
+  EXPECT_TRUE(MarkerAppears(u"calc"));
   // The menu is gone and the shell goes on.
   EXPECT_EQ(FindWindow(u"PopupMenuWindow", nullptr), nullptr);
   EXPECT_TRUE(IsWindow(shell->Bar().Window()));

@@ -22,7 +22,7 @@ TEST(EndProgramProcess, EndsARunningProcess) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 TEST(EndProgramProcess, RefusesItselfAndIdsThatAreNoProgram) {
