@@ -7,6 +7,7 @@
 #include "platform/GdiText.h"
 #include "platform/Locale.h"
 #include "platform/Modules.h"
+#include "platform/ShellHelpers.h"
 #include "shell/ShellMetrics.h"
 #include "shell/WindowObjects.h"
 
@@ -54,6 +55,7 @@ std::unique_ptr<TitleBar> TitleBar::Create(Actions actions) {
                                GetModuleHandle(nullptr), nullptr);
   if (window == nullptr) return nullptr;
   bar->window_ = window;
+  bar->fullScreenMessage_ = RegisterWindowMessage(kFullScreenMessageName);
   Bars().Bind(window, bar.get());
   bar->Refresh();
   ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -88,6 +90,29 @@ bool TitleBar::Refresh() {
 
 void TitleBar::Show(bool shown) { ShowWindow(window_, shown ? SW_SHOWNOACTIVATE : SW_HIDE); }
 
+void TitleBar::NoteFullScreen(HWND window, DWORD state) {
+  if (!IsWindow(window)) return;
+  Wishes& wishes = wishes_[window];
+  if (state & SHFS_SHOWTASKBAR) wishes.barHidden = false;
+  if (state & SHFS_HIDETASKBAR) wishes.barHidden = true;
+  if (state & SHFS_SHOWSTARTICON) wishes.startHidden = false;
+  if (state & SHFS_HIDESTARTICON) wishes.startHidden = true;
+}
+
+void TitleBar::ApplyForegroundWishes() {
+  std::erase_if(wishes_, [](const auto& entry) { return !IsWindow(entry.first); });
+  Wishes now;
+  if (auto it = wishes_.find(GetForegroundWindow()); it != wishes_.end()) now = it->second;
+  if (now.barHidden != barHidden_) {
+    barHidden_ = now.barHidden;
+    Show(!barHidden_);
+  }
+  if (now.startHidden != startHidden_) {
+    startHidden_ = now.startHidden;
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+}
+
 void TitleBar::Paint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
@@ -103,7 +128,7 @@ void TitleBar::Paint() {
   // The Start button: a four-pane flag.
   const int pane = client.bottom / 4;
   const COLORREF panes[] = {RGB(230, 60, 40), RGB(60, 180, 60), RGB(40, 120, 230), RGB(240, 200, 40)};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 4 && !startHidden_; ++i) {
     HBRUSH brush = CreateSolidBrush(panes[i]);
     const int x = button / 2 - pane + (i % 2) * pane;
     const int y = client.bottom / 2 - pane + (i / 2) * pane;
@@ -127,12 +152,17 @@ void TitleBar::Tap(int x) {
   const int button = Scaled(kCaptionButtonWidth96);
   if (x >= client.right - button) {
     if (actions_.ok) actions_.ok();
-  } else if (x < button) {
+  } else if (x < button && !startHidden_) {
     if (actions_.start) actions_.start();
   }
 }
 
 LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == fullScreenMessage_ && message != 0) {
+    NoteFullScreen(reinterpret_cast<HWND>(static_cast<UINT_PTR>(lParam)), static_cast<DWORD>(wParam));
+    ApplyForegroundWishes();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -141,6 +171,7 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_TIMER:
       if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+      ApplyForegroundWishes();
       return 0;
     case WM_LBUTTONUP:
       Tap(GET_X_LPARAM(lParam));

@@ -5,19 +5,22 @@
 // foreground program's title, the time (device clock, local time) and the
 // OK button at the right end. It is topmost, so programs' windows sit
 // below it. Once a second it looks at the foreground window and the time,
-// and paints only when either changed.
+// and paints only when either changed. A program in front that asked with
+// SHFullScreen hides the bar or its Start button while it stays in front.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/Window.h"
+#include "shellhelpers/ShellWindowStates.h"
 
 namespace platform::shell {
 
 class TitleBar {
  public:
-  static constexpr const char16_t* kClassName = u"ShellTitleBar";
+  static constexpr const char16_t* kClassName = kTitleBarClassName;
   static constexpr UINT kTickMs = 1000;
 
   struct Actions {
@@ -40,6 +43,8 @@ class TitleBar {
   bool Refresh();
   // Full-screen programs hide the bar; they show it again when done.
   void Show(bool shown);
+  // Whether the Start button shows (a program in front may hide it).
+  bool StartIconShown() const { return !startHidden_; }
 
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -47,11 +52,25 @@ class TitleBar {
   explicit TitleBar(Actions actions) : actions_(std::move(actions)) {}
   void Paint();
   void Tap(int x);
+  // Records a window's SHFullScreen flags.
+  void NoteFullScreen(HWND window, DWORD state);
+  // Hides or shows the bar and the Start button as the window in front
+  // asked; windows that are gone are forgotten.
+  void ApplyForegroundWishes();
+
+  struct Wishes {
+    bool barHidden = false;
+    bool startHidden = false;
+  };
 
   HWND window_ = nullptr;
   Actions actions_;
   std::u16string title_;
   std::u16string time_;
+  UINT fullScreenMessage_ = 0;
+  std::map<HWND, Wishes> wishes_;
+  bool barHidden_ = false;
+  bool startHidden_ = false;
 };
 
 }  // namespace platform::shell

@@ -153,6 +153,12 @@ BOOL SHFullScreen(HWND window, DWORD state) {
     apply(record.state.sipButtonHidden, SHFS_SHOWSIPBUTTON, SHFS_HIDESIPBUTTON);
     apply(record.state.startIconHidden, SHFS_SHOWSTARTICON, SHFS_HIDESTARTICON);
   });
+  // The shell shows the wishes of the window in front; without a shell
+  // (standalone programs) the record above is all there is.
+  if (HWND bar = FindWindow(platform::kTitleBarClassName, nullptr); bar != nullptr) {
+    static const UINT message = RegisterWindowMessage(platform::kFullScreenMessageName);
+    PostMessage(bar, message, state, static_cast<LPARAM>(reinterpret_cast<UINT_PTR>(window)));
+  }
   return TRUE;
 }
 

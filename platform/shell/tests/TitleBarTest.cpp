@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestKit.h"
+#include "platform/ShellHelpers.h"
 #include "shell/Shell.h"
 
 namespace platform::shell {
@@ -97,6 +98,44 @@ TEST_F(TitleBarTest, TapsOutsideTheButtonsDoNothing) {
   SetForegroundWindow(program);
   TapBar(120);
   EXPECT_EQ(GetForegroundWindow(), program);
+}
+
+// SHFullScreen reaches the shell's bar: the program in front hides the bar
+// or the Start button, and the bar comes back when another window is in
+// front (at the next tick) or when the program shows it again.
+TEST_F(TitleBarTest, FullScreenWishesOfTheProgramInFrontHideTheBarAndTheStartButton) {
+  HWND bar = shell_->Bar().Window();
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 0, 240, 320);
+  HWND other = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
+  SetForegroundWindow(program);
+  ASSERT_TRUE(SHFullScreen(program, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON));
+  platform::testing::Pump();
+  EXPECT_FALSE(IsWindowVisible(bar));
+
+  SetForegroundWindow(other);
+  Clock().Advance(TitleBar::kTickMs);
+  platform::testing::Pump();
+  EXPECT_TRUE(IsWindowVisible(bar));
+
+  SetForegroundWindow(program);
+  Clock().Advance(TitleBar::kTickMs);
+  platform::testing::Pump();
+  EXPECT_FALSE(IsWindowVisible(bar));
+  ASSERT_TRUE(SHFullScreen(program, SHFS_SHOWTASKBAR | SHFS_HIDESTARTICON));
+  platform::testing::Pump();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_FALSE(shell_->Bar().StartIconShown());
+
+  // A window that is gone leaves no wish behind.
+  ASSERT_TRUE(SHFullScreen(program, SHFS_HIDETASKBAR));
+  platform::testing::Pump();
+  EXPECT_FALSE(IsWindowVisible(bar));
+  DestroyWindow(program);
+  SetForegroundWindow(other);
+  Clock().Advance(TitleBar::kTickMs);
+  platform::testing::Pump();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(shell_->Bar().StartIconShown());
 }
 
 }  // namespace
