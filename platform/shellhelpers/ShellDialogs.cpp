@@ -156,7 +156,7 @@ BOOL SHFullScreen(HWND window, DWORD state) {
   // The shell shows the wishes of the window in front; without a shell
   // (standalone programs) the record above is all there is.
   if (HWND bar = FindWindow(platform::kTitleBarClassName, nullptr); bar != nullptr) {
-    static const UINT message = RegisterWindowMessage(platform::kFullScreenMessageName);
+    const UINT message = RegisterWindowMessage(platform::kFullScreenMessageName);
     PostMessage(bar, message, state, static_cast<LPARAM>(reinterpret_cast<UINT_PTR>(window)));
   }
   return TRUE;
