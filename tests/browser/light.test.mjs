@@ -67,6 +67,13 @@ const device = await startDevice(deviceProgram, pingProgram, (root) =>
 let browser = null;
 let failed = false;
 try {
+  // The shell first, as a person meets the device: a program started before
+  // the shell shows its Today screen would end up behind it.
+  await waitFor('the shell', async () => {
+    const { windows } = await device.api('windows');
+    return windows.some((w) => w.class === 'TodayScreen' && w.visible) &&
+      windows.some((w) => w.class === 'ShellTitleBar');
+  });
   await device.api('launch', { path: HUB, args: '' });
   let hub = null;
   await waitFor('the hub window', async () => {
