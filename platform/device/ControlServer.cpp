@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <nlohmann/json.hpp>
 
+#include "device/InputSequencer.h"
 #include "device/KeyNames.h"
 #include "device/PngEncoder.h"
 #include "device/WebAssets.h"
@@ -27,6 +30,11 @@ constexpr int kPoolThreads = 16;
 constexpr int kStreamWaitMs = 1000;
 constexpr int kMaxHoldMs = 10'000;
 constexpr int kDragSteps = 8;
+// A page's input batch: how many events it may carry, how long its stream
+// id may be, and how long a batch waits for a lost predecessor.
+constexpr std::size_t kMaxBatchEvents = 256;
+constexpr std::size_t kMaxStreamId = 64;
+constexpr std::chrono::milliseconds kInputGapWait{5000};
 
 bool SameText(const std::string& a, const std::string& b) {
   // Constant time, so the token cannot be guessed a character at a time.
@@ -77,6 +85,78 @@ std::optional<std::string> TextField(const json& body, const char* name, httplib
   return it->get<std::string>();
 }
 
+// One event of a page's input batch: a pen action, or a key or hardware
+// button pressed or released.
+struct InputEvent {
+  enum class Kind { kPen, kKey } kind = Kind::kPen;
+  PenAction pen = PenAction::Move;
+  POINT point{};
+  BYTE key = 0;
+  bool down = false;
+};
+
+// The events of a batch, or the sentence that says what is wrong with it.
+std::optional<std::vector<InputEvent>> InputEvents(const json& body, httplib::Response& res) {
+  auto list = body.find("events");
+  if (list == body.end() || !list->is_array()) {
+    Fail(res, 400, "'events' must be an array");
+    return std::nullopt;
+  }
+  if (list->size() > kMaxBatchEvents) {
+    Fail(res, 400, "a batch carries at most " + std::to_string(kMaxBatchEvents) + " events");
+    return std::nullopt;
+  }
+  std::vector<InputEvent> events;
+  for (const json& item : *list) {
+    if (!item.is_object()) {
+      Fail(res, 400, "each event must be a JSON object");
+      return std::nullopt;
+    }
+    auto type = TextField(item, "type", res);
+    if (!type) return std::nullopt;
+    InputEvent event;
+    if (*type == "pen") {
+      auto action = TextField(item, "action", res);
+      if (!action) return std::nullopt;
+      if (*action == "down") {
+        event.pen = PenAction::Down;
+      } else if (*action == "up") {
+        event.pen = PenAction::Up;
+      } else if (*action != "move") {
+        Fail(res, 400, "'action' is down, move or up");
+        return std::nullopt;
+      }
+      auto x = IntField(item, "x", res);
+      if (!x) return std::nullopt;
+      auto y = IntField(item, "y", res);
+      if (!y) return std::nullopt;
+      event.point = POINT{*x, *y};
+    } else if (*type == "key" || *type == "button") {
+      auto name = TextField(item, "name", res);
+      if (!name) return std::nullopt;
+      const auto key = VirtualKeyNamed(*name);
+      if (!key) {
+        Fail(res, 400, "there is no key named '" + *name + "'");
+        return std::nullopt;
+      }
+      auto state = TextField(item, "state", res);
+      if (!state) return std::nullopt;
+      if (*state != "down" && *state != "up") {
+        Fail(res, 400, "'state' is down or up");
+        return std::nullopt;
+      }
+      event.kind = InputEvent::Kind::kKey;
+      event.key = *key;
+      event.down = *state == "down";
+    } else {
+      Fail(res, 400, "an event's 'type' is pen, key or button");
+      return std::nullopt;
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
 }  // namespace
 
 Result<std::string> MakeToken() {
@@ -94,7 +174,11 @@ Result<std::string> MakeToken() {
 }
 
 ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop)
-    : windows_(windows), launcher_(launcher), onStop_(std::move(onStop)), server_(std::make_unique<httplib::Server>()) {}
+    : windows_(windows),
+      launcher_(launcher),
+      onStop_(std::move(onStop)),
+      server_(std::make_unique<httplib::Server>()),
+      sequencer_(std::make_unique<InputSequencer>(kInputGapWait)) {}
 
 ControlServer::~ControlServer() { Stop(); }
 
@@ -216,6 +300,35 @@ void ControlServer::Routes() {
     }
     windows_.Pen(pen, POINT{*x, *y});
     Answer(res, 200, json{{"ok", true}});
+  });
+
+  // The page's input: pen, keys and buttons in numbered batches, applied in
+  // the order the user made them (InputSequencer.h). A batch that is not
+  // well formed is refused whole, nothing of it applied.
+  server.Post("/api/input", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = Body(req, res);
+    if (!body) return;
+    auto stream = TextField(*body, "stream", res);
+    if (!stream) return;
+    if (stream->empty() || stream->size() > kMaxStreamId) {
+      return Fail(res, 400, "'stream' is 1 to " + std::to_string(kMaxStreamId) + " characters");
+    }
+    auto seq = body->find("seq");
+    if (seq == body->end() || !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0) {
+      return Fail(res, 400, "'seq' must be a positive integer");
+    }
+    auto events = InputEvents(*body, res);
+    if (!events) return;
+    const auto outcome = sequencer_->Run(*stream, seq->get<std::uint64_t>(), [&] {
+      for (const InputEvent& event : *events) {
+        if (event.kind == InputEvent::Kind::kPen) {
+          windows_.Pen(event.pen, event.point);
+        } else {
+          windows_.Key(event.key, event.down);
+        }
+      }
+    });
+    Answer(res, 200, json{{"applied", outcome == InputSequencer::Outcome::kApplied}});
   });
 
   server.Post("/api/tap", [this](const httplib::Request& req, httplib::Response& res) {

@@ -26,6 +26,8 @@ class Server;
 
 namespace platform::device {
 
+class InputSequencer;
+
 class ControlServer {
  public:
   // onStop is called (from an API thread) when a client asks the device to
@@ -48,6 +50,7 @@ class ControlServer {
   ProcessLauncher& launcher_;
   std::function<void()> onStop_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<InputSequencer> sequencer_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;

@@ -64,7 +64,7 @@ try {
     const list = calls.filter((call) => call.name.includes(what)).map((call) => call.time).sort((a, b) => a - b);
     return list.length === 0 ? 'none' : `${list[Math.floor(list.length / 2)].toFixed(1)} ms (${list.length} calls)`;
   };
-  console.log(`median pen call ${median('/api/pen')}, median screen fetch ${median('/api/screen.png')}`);
+  console.log(`median input call ${median('/api/input')}, median screen fetch ${median('/api/screen.png')}`);
   await page.close();
 
   await sleep(1000);

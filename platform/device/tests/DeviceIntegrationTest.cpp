@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
+
+#include <httplib.h>
 
 #include "device/tests/DeviceHarness.h"
 #include "device/tests/ScreenPicture.h"
@@ -83,6 +86,45 @@ TEST_F(DeviceIntegrationTest, ATapReachesTheProcessUnderThePen) {
   auto png = device_.Screenshot();
   ASSERT_TRUE(png);
   EXPECT_EQ(PixelAt(*png, 60, 100), 0xFF0000u);
+}
+
+// A page's pen up that overtakes its pen down on the way still clicks the
+// button under the pen: the device applies a stream's batches in number
+// order, and never twice. A batch that is not well formed is refused whole.
+TEST_F(DeviceIntegrationTest, APagesInputIsAppliedInTheOrderItWasMade) {
+  ASSERT_NE(device_.Launch(std::string(kAlpha) + " button=1"), 0);
+  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  auto batch = [](int seq, const json& events) { return json{{"stream", "page"}, {"seq", seq}, {"events", events}}; };
+  auto pen = [](const char* action) {
+    return json::array({json{{"type", "pen"}, {"action", action}, {"x", 60}, {"y", 100}}});
+  };
+  // The up goes first, on a connection of its own; the device holds it
+  // until the down has been applied.
+  auto up = std::async(std::launch::async, [&] {
+    httplib::Client client("127.0.0.1", device_.Port());
+    auto result = client.Post("/api/input", httplib::Headers{{"X-Voltora-Token", device_.Token()}},
+                              batch(2, pen("up")).dump(), "application/json");
+    return result && result->status == 200 ? json::parse(result->body, nullptr, false) : json();
+  });
+  auto down = device_.Post("input", batch(1, pen("down")));
+  ASSERT_TRUE(down);
+  EXPECT_TRUE((*down)["applied"].get<bool>());
+  EXPECT_EQ(up.get(), json({{"applied", true}}));
+  EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "clicked"))) << device_.Windows().dump();
+
+  auto again = device_.Post("input", batch(1, pen("down")));
+  ASSERT_TRUE(again);
+  EXPECT_FALSE((*again)["applied"].get<bool>());
+
+  const json refused[] = {
+      batch(3, "pen"),
+      batch(0, json::array()),
+      json{{"stream", ""}, {"seq", 3}, {"events", json::array()}},
+      batch(3, json::array({json{{"type", "mouse"}}})),
+      batch(3, json::array({json{{"type", "pen"}, {"action", "down"}, {"x", 60}, {"y", 100}},
+                            json{{"type", "key"}, {"name", "NoSuchKey"}, {"state", "down"}}})),
+  };
+  for (const json& body : refused) EXPECT_FALSE(device_.Post("input", body)) << body.dump();
 }
 
 TEST_F(DeviceIntegrationTest, AKilledProgramsWindowVanishesAndTheDeviceGoesOn) {

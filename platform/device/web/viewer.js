@@ -85,49 +85,79 @@ function listen() {
   };
 }
 
-// ---- Pen ----
-let penDown = false;
-let moveInFlight = false;
-let pendingMove = null;
+// ---- Input ----
+// Pen, keys and buttons leave in the order the user made them: events wait
+// in one queue, at most one batch is on its way, and each batch carries the
+// page's stream id and the next number, which the device applies in order
+// and never twice. Moves waiting behind a batch collapse into the newest.
+const input = {
+  stream: Array.from(crypto.getRandomValues(new Uint8Array(12)), (b) => b.toString(16).padStart(2, '0')).join(''),
+  seq: 0,
+  queue: [],
+  sending: false,
+};
+
+function sendInput(event) {
+  const last = input.queue.at(-1);
+  if (event.type === 'pen' && event.action === 'move' && last && last.type === 'pen' && last.action === 'move') {
+    input.queue[input.queue.length - 1] = event;
+  } else {
+    input.queue.push(event);
+  }
+  flushInput();
+}
+
+function flushInput() {
+  if (input.sending || input.queue.length === 0) return;
+  input.sending = true;
+  const events = input.queue.splice(0, input.queue.length);
+  input.seq += 1;
+  api('input', { stream: input.stream, seq: input.seq, events })
+    .catch((error) => {
+      statusLine.textContent = String(error);
+    })
+    .finally(() => {
+      input.sending = false;
+      flushInput();
+    });
+}
+
+// Pointer events, so that a mouse, a pen and a finger all write as the
+// handheld's stylus. The pointer is captured while down, so a stroke that
+// leaves the screen still ends; its points are kept on the screen.
+let penPointer = null;
 
 function screenPoint(event) {
   const box = screenCanvas.getBoundingClientRect();
+  const clamp = (value, size) => Math.min(Math.max(value, 0), size - 1);
   return {
-    x: Math.floor((event.clientX - box.left) / zoom),
-    y: Math.floor((event.clientY - box.top) / zoom),
+    x: clamp(Math.floor((event.clientX - box.left) / zoom), screenCanvas.width),
+    y: clamp(Math.floor((event.clientY - box.top) / zoom), screenCanvas.height),
   };
 }
 
-function sendMove() {
-  if (moveInFlight || pendingMove === null) return;
-  const point = pendingMove;
-  pendingMove = null;
-  moveInFlight = true;
-  api('pen', { action: 'move', x: point.x, y: point.y }).finally(() => {
-    moveInFlight = false;
-    sendMove();
-  });
+function pen(action, event) {
+  const point = screenPoint(event);
+  sendInput({ type: 'pen', action, x: point.x, y: point.y });
 }
 
-screenCanvas.addEventListener('mousedown', (event) => {
-  if (event.button !== 0) return;
+screenCanvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0 || penPointer !== null) return;
   event.preventDefault();
-  penDown = true;
-  const point = screenPoint(event);
-  api('pen', { action: 'down', x: point.x, y: point.y });
+  penPointer = event.pointerId;
+  screenCanvas.setPointerCapture(event.pointerId);
+  pen('down', event);
 });
-window.addEventListener('mousemove', (event) => {
-  if (!penDown) return;
-  pendingMove = screenPoint(event);
-  sendMove();
+screenCanvas.addEventListener('pointermove', (event) => {
+  if (event.pointerId === penPointer) pen('move', event);
 });
-window.addEventListener('mouseup', (event) => {
-  if (!penDown) return;
-  penDown = false;
-  pendingMove = null;
-  const point = screenPoint(event);
-  api('pen', { action: 'up', x: point.x, y: point.y });
-});
+for (const type of ['pointerup', 'pointercancel']) {
+  screenCanvas.addEventListener(type, (event) => {
+    if (event.pointerId !== penPointer) return;
+    penPointer = null;
+    pen('up', event);
+  });
+}
 
 // ---- Keys and buttons ----
 const keyNames = {
@@ -149,13 +179,25 @@ for (const [type, state] of [['keydown', 'down'], ['keyup', 'up']]) {
     if (name === null || event.target.tagName === 'BUTTON' && event.key === 'Enter') return;
     event.preventDefault();
     if (event.repeat && state === 'down') return;
-    api('key', { name, state });
+    sendInput({ type: 'key', name, state });
   });
 }
 
 for (const button of document.querySelectorAll('[data-key]')) {
-  button.addEventListener('mousedown', () => api('button', { name: button.dataset.key, state: 'down' }));
-  button.addEventListener('mouseup', () => api('button', { name: button.dataset.key, state: 'up' }));
+  let held = null;
+  button.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0 || held !== null) return;
+    held = event.pointerId;
+    button.setPointerCapture(event.pointerId);
+    sendInput({ type: 'button', name: button.dataset.key, state: 'down' });
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    button.addEventListener(type, (event) => {
+      if (event.pointerId !== held) return;
+      held = null;
+      sendInput({ type: 'button', name: button.dataset.key, state: 'up' });
+    });
+  }
 }
 document.getElementById('rotate').addEventListener('click', () => api('rotate', {}));
 document.getElementById('power').addEventListener('click', () => api('power', {}));
