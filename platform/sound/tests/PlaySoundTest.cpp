@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/Modules.h"
 #include "platform/Registry.h"
 #include "platform/Sound.h"
 #include "sound/SoundPlayer.h"
@@ -69,6 +71,40 @@ TEST(PlaySoundTest, AliasesPlayRealDefaultFilesAndAreLogged) {
   EXPECT_EQ(log[0].result, "silent: no host player");
   EXPECT_EQ(log[1].sound, "SystemDefault");
   EXPECT_EQ(log[1].mode, "async");
+}
+
+// The system module of event sounds plays through the same layer: an alias
+// or a file, looping until stopped, and the stop, all in the sound log.
+TEST(PlaySoundTest, TheEventSoundModulePlaysAndStopsThroughTheSoundLayer) {
+  ScopedDeviceRoot root(Config("none").c_str());
+  std::filesystem::copy_file(OSSVCS_MODULE, root.Path() / "Windows" / "ossvcs.dll");
+  HMODULE module = LoadLibrary(u"\\windows\\ossvcs.dll");
+  ASSERT_NE(module, nullptr) << GetLastError();
+  using PlayEvent = BOOL (*)(LPCWSTR, DWORD);
+  using StopEvents = BOOL (*)();
+  auto play = reinterpret_cast<PlayEvent>(GetProcAddress(module, "PlayEventSoundScript"));
+  auto stop = reinterpret_cast<StopEvents>(GetProcAddress(module, "StopEventSounds"));
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(stop, nullptr);
+  WriteTone(root, "event.wav");
+  EXPECT_TRUE(play(u"SystemExclamation", 0));
+  EXPECT_TRUE(play(u"\\My Documents\\event.wav", SND_LOOP));
+  EXPECT_TRUE(stop());
+  EXPECT_FALSE(play(u"\\My Documents\\missing.wav", SND_NODEFAULT));
+  SetLastError(0);
+  EXPECT_FALSE(play(nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(FreeLibrary(module));
+
+  const auto log = ReadLog(root);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0].sound, "SystemExclamation");
+  EXPECT_EQ(log[0].mode, "async");
+  EXPECT_EQ(log[1].sound, "\\My Documents\\event.wav");
+  EXPECT_EQ(log[1].mode, "loop");
+  EXPECT_EQ(log[2].mode, "stop");
+  EXPECT_EQ(log[3].sound, "\\My Documents\\missing.wav");
+  EXPECT_EQ(log[3].result.rfind("failed", 0), 0u) << log[3].result;
 }
 
 TEST(PlaySoundTest, AHostPlayerRunsAsARealProcess) {
