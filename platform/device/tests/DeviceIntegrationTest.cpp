@@ -40,6 +40,17 @@ std::function<bool(const json&)> HasClass(const std::string& className) {
   };
 }
 
+// A window of the class that is on the screen: a tap sent before its
+// program shows it would find no window under the pen.
+std::function<bool(const json&)> IsShown(const std::string& className) {
+  return [=](const json& windows) {
+    for (const json& window : windows) {
+      if (window["class"] == className && window["visible"].get<bool>()) return true;
+    }
+    return false;
+  };
+}
+
 // The screen's pixel as 0xRRGGBB.
 std::uint32_t PixelAt(const std::string& png, int x, int y) {
   auto picture = ScreenPicture::FromPng(png);
@@ -93,7 +104,7 @@ TEST_F(DeviceIntegrationTest, ATapReachesTheProcessUnderThePen) {
 // order, and never twice. A batch that is not well formed is refused whole.
 TEST_F(DeviceIntegrationTest, APagesInputIsAppliedInTheOrderItWasMade) {
   ASSERT_NE(device_.Launch(std::string(kAlpha) + " button=1"), 0);
-  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  ASSERT_TRUE(device_.WaitFor(IsShown("Alpha")));
   auto batch = [](int seq, const json& events) { return json{{"stream", "page"}, {"seq", seq}, {"events", events}}; };
   auto pen = [](const char* action) {
     return json::array({json{{"type", "pen"}, {"action", action}, {"x", 60}, {"y", 100}}});
@@ -183,7 +194,7 @@ TEST_F(DeviceIntegrationTest, RotationSwapsTheScreenAndTellsEveryWindow) {
 TEST_F(DeviceIntegrationTest, AChildWindowHoldsThePenThroughAClick) {
   const pid_t alpha = device_.Launch(std::string(kAlpha) + " button=1");
   ASSERT_NE(alpha, 0);
-  ASSERT_TRUE(device_.WaitFor(HasClass("Alpha")));
+  ASSERT_TRUE(device_.WaitFor(IsShown("Alpha")));
   ASSERT_TRUE(device_.Post("tap", json{{"x", 60}, {"y", 100}}));
   EXPECT_TRUE(device_.WaitFor(HasTitle("Alpha", "clicked"))) << device_.Windows().dump();
   auto state = device_.Process(alpha);
