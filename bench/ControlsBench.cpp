@@ -56,8 +56,8 @@ void ListViewPaint(benchmark::State& state) {
       std::make_shared<platform::StandaloneScreen>(platform::ScreenInfo{240 * scale, 320 * scale, 96 * scale}));
   HWND parent = CreateWindowEx(0, u"VoltoraControlsBench", u"", WS_POPUP | WS_VISIBLE, 0, 26 * scale, 240 * scale,
                                294 * scale, nullptr, nullptr, nullptr, nullptr);
-  HWND list = CreateWindowEx(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0,
-                             240 * scale, 294 * scale, parent, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowEx(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 240 * scale,
+                             294 * scale, parent, nullptr, nullptr, nullptr);
   for (int column = 0; column < 3; ++column) {
     LVCOLUMN info{};
     info.mask = LVCF_TEXT | LVCF_WIDTH;

@@ -61,7 +61,11 @@ void BM_DialogCreatedAndPainted(benchmark::State& state) {
     Drain();
   }
 }
-BENCHMARK(BM_DialogCreatedAndPainted)->Arg(96)->Arg(192)->Repetitions(10)->ReportAggregatesOnly(true)
+BENCHMARK(BM_DialogCreatedAndPainted)
+    ->Arg(96)
+    ->Arg(192)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

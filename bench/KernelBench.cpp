@@ -46,8 +46,8 @@ void CreateProcessToWinMain(benchmark::State& state) {
   for (auto _ : state) {
     std::u16string line = u"exit 0";
     PROCESS_INFORMATION info{};
-    if (!CreateProcess(u"\\Program Files\\Bench\\Child.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, nullptr, &info)) {
+    if (!CreateProcess(u"\\Program Files\\Bench\\Child.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       nullptr, &info)) {
       state.SkipWithError("CreateProcess failed");
       break;
     }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const art::PictureSpec& entry : manifest->Pictures()) {
     const art::Size high = entry.SizeAt(art::Resolution::High);
-    if (entry.size.width < 1 || entry.size.height < 1 || high.width < entry.size.width || high.height < entry.size.height) {
+    if (entry.size.width < 1 || entry.size.height < 1 || high.width < entry.size.width ||
+        high.height < entry.size.height) {
       std::abort();
     }
     if (!entry.frames.Divides(entry.size) || !entry.frames.Divides(high) || entry.frames.Count() < 1) std::abort();

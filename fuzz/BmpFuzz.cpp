@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::ImageLimits limits{2048, 2048};
   auto image = platform::DecodeBmp(std::span(data, size), limits);
   if (!image) return 0;
-  if (image->width <= 0 || image->height <= 0 || image->width > limits.maxWidth ||
-      image->height > limits.maxHeight ||
+  if (image->width <= 0 || image->height <= 0 || image->width > limits.maxWidth || image->height > limits.maxHeight ||
       image->pixels.size() != static_cast<std::size_t>(image->width) * image->height) {
     std::abort();
   }

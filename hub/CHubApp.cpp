@@ -27,9 +27,7 @@ std::u16string ProgramFolder() {
   return folder;
 }
 
-HWND WithOwnedPopups(HWND window) {
-  return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
-}
+HWND WithOwnedPopups(HWND window) { return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1); }
 
 }  // namespace
 
@@ -72,8 +70,8 @@ HWND CHubApp::Start(HINSTANCE instance, LPCWSTR commandLine) {
   if (!GetClassInfo(instance, className, &existing)) RegisterClass(&hubClass);
 
   windowOwner = this;
-  hwndHub = CreateWindowEx(0, className, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  hwndHub = CreateWindowEx(0, className, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           nullptr, nullptr, instance, nullptr);
   if (hwndHub == nullptr) {
     windowOwner = nullptr;
     return nullptr;
@@ -251,4 +249,3 @@ void CHubApp::PaintPane(HWND window) const {
   DeleteDC(memory);
   EndPaint(window, &paint);
 }
-

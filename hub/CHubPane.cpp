@@ -16,7 +16,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr const char16_t* kLabelFace = u"Tahoma";
 
 // The labels are the program's own and are not translated.
-constexpr const char16_t* kLabels[kTabCount][2] = {{u"Vimo", u"Store"}, {u"Vimo", u"Time"},  {u"Vimo", u"Clean"},
+constexpr const char16_t* kLabels[kTabCount][2] = {{u"Vimo", u"Store"}, {u"Vimo", u"Time"},   {u"Vimo", u"Clean"},
                                                    {u"Vimo", u"Alert"}, {u"Vimo", u"Adjust"}, {u"Vimo", u"Light"},
                                                    {u"Help", u""},      {u"Settings", u""}};
 
@@ -129,7 +129,8 @@ void CHubPane::Paint(HDC dc) const {
     BlendRect(dc, &cell, kHighlight, kHighlightWeight);
     DrawFrame(dc, cell, kHighlight);
   }
-  if (showSelection && isVisible(selected)) DrawFrame(dc, geometry.TabPlace(selected - firstVisible).cell, kSelectionColour);
+  if (showSelection && isVisible(selected))
+    DrawFrame(dc, geometry.TabPlace(selected - firstVisible).cell, kSelectionColour);
 
   const int iconSize = DpiScale(32);
   const int sourceSize = iconStrip.height;
@@ -141,10 +142,10 @@ void CHubPane::Paint(HDC dc) const {
       TransparentBlt(dc, place.icon.x, place.icon.y, iconSize, iconSize, iconStrip.GetImageDC(), tab * sourceSize, 0,
                      sourceSize, sourceSize, kKey);
     }
-    utility.DrawLabel(place.labelX, place.line1Top, DpiScale(13), FW_NORMAL, kLabelFace, kLabels[tab][0], dc, kBlack,
-                      1, 1, FALSE);
-    utility.DrawLabel(place.labelX, place.line2Top, DpiScale(13), FW_NORMAL, kLabelFace, kLabels[tab][1], dc, kBlack,
-                      1, 1, FALSE);
+    utility.DrawLabel(place.labelX, place.line1Top, DpiScale(13), FW_NORMAL, kLabelFace, kLabels[tab][0], dc, kBlack, 1,
+                      1, FALSE);
+    utility.DrawLabel(place.labelX, place.line2Top, DpiScale(13), FW_NORMAL, kLabelFace, kLabels[tab][1], dc, kBlack, 1,
+                      1, FALSE);
   }
 
   const bool landscape = orientation == PaneOrientation::kLandscape;

@@ -9,7 +9,7 @@ int ParseHubCommandLine(LPCWSTR commandLine) {
     std::u16string_view text;
     int tab;
   };
-  static constexpr Switch kSwitches[] = {{u"-vs", kTabStore},   {u"-vt", kTabTime},    {u"-vc", kTabClean},
+  static constexpr Switch kSwitches[] = {{u"-vs", kTabStore},  {u"-vt", kTabTime},    {u"-vc", kTabClean},
                                          {u"-val", kTabAlert}, {u"-vad", kTabAdjust}, {u"-vl", kTabLight}};
   if (commandLine == nullptr) return kNoTabRequest;
   const std::u16string_view line(commandLine);

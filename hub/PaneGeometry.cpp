@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "hub/HubTabs.h"
 #include "foundation/DpiScale.h"
+#include "hub/HubTabs.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ PaneTabPlace PaneGeometry::TabPlace(int v) const {
 }
 
 PaneArrow PaneGeometry::BackArrow(int firstVisible) const {
-  const POINT at = orientation_ == PaneOrientation::kLandscape ? POINT{DpiScale(30), DpiScale(2)}
-                                                                : POINT{DpiScale(2), DpiScale(30)};
+  const POINT at =
+      orientation_ == PaneOrientation::kLandscape ? POINT{DpiScale(30), DpiScale(2)} : POINT{DpiScale(2), DpiScale(30)};
   return PaneArrow{firstVisible > 0, at};
 }
 
 PaneArrow PaneGeometry::ForwardArrow(int firstVisible) const {
   const POINT at = orientation_ == PaneOrientation::kLandscape ? POINT{DpiScale(30), DpiScale(202)}
-                                                                : POINT{DpiScale(228), DpiScale(30)};
+                                                               : POINT{DpiScale(228), DpiScale(30)};
   return PaneArrow{firstVisible < MaxFirstVisible(), at};
 }
 

@@ -30,8 +30,8 @@ HKEY OpenForReading(LPCWSTR subkey) {
 HKEY OpenForWriting(LPCWSTR subkey) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  if (subkey == nullptr || RegCreateKeyEx(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                                          &key, &disposition) != ERROR_SUCCESS) {
+  if (subkey == nullptr || RegCreateKeyEx(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                                          &disposition) != ERROR_SUCCESS) {
     return nullptr;
   }
   return key;
@@ -65,7 +65,8 @@ BOOL CNibRegistry::ReadString(LPCWSTR subkey, LPCWSTR name, LPWSTR buffer, DWORD
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) return FALSE;
   const std::size_t chars = size / sizeof(WCHAR);
-  const std::size_t length = std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(chars), u'\0') - text.begin();
+  const std::size_t length =
+      std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(chars), u'\0') - text.begin();
   if (length >= capacity) return FALSE;  // no room for the terminator
   std::char_traits<char16_t>::copy(buffer, text.data(), length);
   buffer[length] = u'\0';

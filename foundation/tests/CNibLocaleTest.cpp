@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string ConfigFor(const char* locale) {
-  return std::string("[owner]\nlocale=") + locale + "\ntimezone=UTC\n";
-}
+std::string ConfigFor(const char* locale) { return std::string("[owner]\nlocale=") + locale + "\ntimezone=UTC\n"; }
 
 TEST(CNibLocale, WithoutAStoredValueTheSystemLanguageDecides) {
   struct Case {
@@ -19,9 +17,8 @@ TEST(CNibLocale, WithoutAStoredValueTheSystemLanguageDecides) {
     UINT id101;
   };
   const Case cases[] = {
-      {"de_DE", 7, 7101},  {"es_ES", 10, 10101}, {"fr_FR", 12, 12101}, {"it_IT", 16, 16101},
-      {"ca_ES", 3, 3101},  {"zh_TW", 4, 4101},   {"en_US", 9, 101},    {"ja_JP", 9, 101},
-      {"pt_BR", 9, 101},
+      {"de_DE", 7, 7101}, {"es_ES", 10, 10101}, {"fr_FR", 12, 12101}, {"it_IT", 16, 16101}, {"ca_ES", 3, 3101},
+      {"zh_TW", 4, 4101}, {"en_US", 9, 101},    {"ja_JP", 9, 101},    {"pt_BR", 9, 101},
   };
   for (const Case& c : cases) {
     const std::string config = ConfigFor(c.locale);

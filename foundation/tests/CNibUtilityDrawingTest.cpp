@@ -421,8 +421,8 @@ class PlainWindow {
       return RegisterClass(&wc);
     }();
     EXPECT_NE(atom, 0);
-    window_ = CreateWindowEx(0, u"StripeTestWindow", u"", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
-                             nullptr);
+    window_ =
+        CreateWindowEx(0, u"StripeTestWindow", u"", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(window_, nullptr);
   }
   ~PlainWindow() { DestroyWindow(window_); }

@@ -33,7 +33,7 @@ TEST(CNibUtility, PlatformClassFollowsTheVersion) {
     const char* version;
     int expected;
   };
-  const Case cases[] = {{"2.11.0", 0},   {"3.0.9348", 1}, {"3.0.11171", 2}, {"3.1.0", 2},
+  const Case cases[] = {{"2.11.0", 0},    {"3.0.9348", 1},  {"3.0.11171", 2}, {"3.1.0", 2},
                         {"4.20.1081", 3}, {"4.21.1088", 4}, {"5.1.195", 4}};
   for (const Case& c : cases) {
     const std::string config = std::string("[system]\nos_version=") + c.version + "\n";

@@ -102,8 +102,7 @@ std::string CheckGolden(const GoldenPlace& place, const RgbImage& rendered, cons
   return "the rendering differs from " + place.golden.string() + " (written to " + place.actual.string() +
          "): " + (difference.sizeMatches ? "" : "the sizes differ; ") + std::to_string(difference.exactMismatches) +
          " pixels outside text differ, " + std::to_string(difference.textMismatches) + " of " +
-         std::to_string(difference.textPixels) + " text pixels beyond tolerance; first at " +
-         difference.firstMismatch;
+         std::to_string(difference.textPixels) + " text pixels beyond tolerance; first at " + difference.firstMismatch;
 }
 
 }  // namespace toolkit_test

@@ -45,7 +45,6 @@ COLORREF BackBuffer::Pixel(int x, int y) const {
   return RGB(p[2], p[1], p[0]);
 }
 
-
 std::string Describe(COLORREF colour) {
   return std::to_string(GetRValue(colour)) + "," + std::to_string(GetGValue(colour)) + "," +
          std::to_string(GetBValue(colour));

@@ -60,7 +60,6 @@ class BackBuffer {
   std::uint8_t* bits_ = nullptr;
 };
 
-
 // "R,G,B" for messages.
 std::string Describe(COLORREF colour);
 

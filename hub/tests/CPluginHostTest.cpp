@@ -105,8 +105,9 @@ TEST_F(PluginHost, OnlyVimoTimeIsInitialised) {
   ActivateTab(kTabStore);
   ActivateTab(kTabClean);
   ActivateTab(kTabLight);
-  EXPECT_EQ(TakePluginCalls(), (Calls{"Gaugelet.dll attach 0", "Gaugelet.dll VmoCreate 1", "Tapstrip.dll attach 0",
-                                      "Tapstrip.dll VmoCreate 2", "VimoLight.dll attach 0", "VimoLight.dll VmoCreate 0"}));
+  EXPECT_EQ(TakePluginCalls(),
+            (Calls{"Gaugelet.dll attach 0", "Gaugelet.dll VmoCreate 1", "Tapstrip.dll attach 0",
+                   "Tapstrip.dll VmoCreate 2", "VimoLight.dll attach 0", "VimoLight.dll VmoCreate 0"}));
 }
 
 TEST_F(PluginHost, MissingLibraryLeavesTheAreaEmptyAndIsLoadedOnALaterActivation) {
@@ -179,7 +180,9 @@ TEST_P(BadLibrary, LeavesTheFeatureAreaEmptyAndIsTriedAgain) {
 
   EXPECT_EQ(ActivateTab(c.tab), nullptr);
   EXPECT_EQ(TakePluginCalls(), c.activation);
-  EXPECT_EQ(host_.Module(c.tab == kTabStore ? kSlotGaugelet : c.tab == kTabLight ? kSlotLight : kSlotTime) != nullptr,
+  EXPECT_EQ(host_.Module(c.tab == kTabStore   ? kSlotGaugelet
+                         : c.tab == kTabLight ? kSlotLight
+                                              : kSlotTime) != nullptr,
             c.loaded);
   EXPECT_FALSE(IsWindowVisible(clean));
 

@@ -14,9 +14,7 @@ struct CommandLineCase {
 
 class HubCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(HubCommandLine, NamesTheRequestedTab) {
-  EXPECT_EQ(ParseHubCommandLine(GetParam().line), GetParam().tab);
-}
+TEST_P(HubCommandLine, NamesTheRequestedTab) { EXPECT_EQ(ParseHubCommandLine(GetParam().line), GetParam().tab); }
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, HubCommandLine,

@@ -89,7 +89,8 @@ TEST_P(HubScreen, MatchesItsGoldenPicture) {
 
 TEST_P(HubScreen, ShowsNoKeyColourAndHighlightsVimoLight) {
   for (int y = 0; y < GetParam().height; ++y) {
-    for (int x = 0; x < GetParam().width; ++x) ASSERT_NE(Screen().Pixel(POINT{x, y}), RGB(255, 0, 255)) << x << "," << y;
+    for (int x = 0; x < GetParam().width; ++x)
+      ASSERT_NE(Screen().Pixel(POINT{x, y}), RGB(255, 0, 255)) << x << "," << y;
   }
   // Vimo Light is tab 5: in portrait column 2, row 1, in view, its cell
   // outlined in orange; in landscape it is below the five visible tabs and

@@ -46,7 +46,8 @@ struct HitCase {
 
 std::string Describe(const PaneHit& hit) {
   const char* kinds[] = {"nothing", "tab", "back", "forward"};
-  return std::string(kinds[static_cast<int>(hit.kind)]) + (hit.kind == Kind::kTab ? " " + std::to_string(hit.visible) : "");
+  return std::string(kinds[static_cast<int>(hit.kind)]) +
+         (hit.kind == Kind::kTab ? " " + std::to_string(hit.visible) : "");
 }
 
 TEST(PaneGeometryHitTest, NamesWhatATapHits) {
@@ -159,7 +160,10 @@ TEST(PaneGeometryKeys, EachPressMovesTheSelectionOnceAndScrollsItIntoView) {
       {kLandscape, {3, 0}, {VK_RIGHT}, {4, 0}, PaneKeyResult::kMoved},
       {kLandscape, {3, 3}, {VK_LEFT}, {2, 2}, PaneKeyResult::kMoved},
       {kLandscape, {7, 3}, {VK_RIGHT}, {7, 3}, PaneKeyResult::kMoved},
-      {kLandscape, {1, 0}, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT}, {7, 3},
+      {kLandscape,
+       {1, 0},
+       {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT},
+       {7, 3},
        PaneKeyResult::kMoved},
       // Enter asks for the selected tab and moves nothing; other keys are
       // not the pane's.

@@ -9,28 +9,40 @@ namespace platform {
 
 long long FormatArg::AsSigned() const {
   switch (kind_) {
-    case Kind::Signed: return signed_;
-    case Kind::Unsigned: return static_cast<long long>(unsigned_);
-    case Kind::Double: return static_cast<long long>(double_);
-    default: return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer_));
+    case Kind::Signed:
+      return signed_;
+    case Kind::Unsigned:
+      return static_cast<long long>(unsigned_);
+    case Kind::Double:
+      return static_cast<long long>(double_);
+    default:
+      return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer_));
   }
 }
 
 unsigned long long FormatArg::AsUnsigned() const {
   switch (kind_) {
-    case Kind::Signed: return static_cast<unsigned long long>(signed_);
-    case Kind::Unsigned: return unsigned_;
-    case Kind::Double: return static_cast<unsigned long long>(static_cast<long long>(double_));
-    default: return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer_));
+    case Kind::Signed:
+      return static_cast<unsigned long long>(signed_);
+    case Kind::Unsigned:
+      return unsigned_;
+    case Kind::Double:
+      return static_cast<unsigned long long>(static_cast<long long>(double_));
+    default:
+      return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer_));
   }
 }
 
 double FormatArg::AsDouble() const {
   switch (kind_) {
-    case Kind::Signed: return static_cast<double>(signed_);
-    case Kind::Unsigned: return static_cast<double>(unsigned_);
-    case Kind::Double: return double_;
-    default: return 0.0;
+    case Kind::Signed:
+      return static_cast<double>(signed_);
+    case Kind::Unsigned:
+      return static_cast<double>(unsigned_);
+    case Kind::Double:
+      return double_;
+    default:
+      return 0.0;
   }
 }
 
@@ -156,14 +168,14 @@ std::u16string TextOf(const FormatArg& arg, int precision) {
   } else {
     text = u"(null)";
   }
-  if (precision >= 0 && text.size() > static_cast<std::size_t>(precision)) text.resize(static_cast<std::size_t>(precision));
+  if (precision >= 0 && text.size() > static_cast<std::size_t>(precision))
+    text.resize(static_cast<std::size_t>(precision));
   return text;
 }
 
 }  // namespace
 
-std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* format,
-                       std::span<const FormatArg> args) {
+std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* format, std::span<const FormatArg> args) {
   Sink out(dst, capacity);
   if (format == nullptr) return out.Finish();
   std::size_t next = 0;
@@ -182,12 +194,18 @@ std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* form
     }
     Directive directive;
     for (;; ++p) {
-      if (*p == u'-') directive.leftAlign = true;
-      else if (*p == u'+') directive.plus = true;
-      else if (*p == u' ') directive.space = true;
-      else if (*p == u'#') directive.alternate = true;
-      else if (*p == u'0') directive.zeroPad = true;
-      else break;
+      if (*p == u'-')
+        directive.leftAlign = true;
+      else if (*p == u'+')
+        directive.plus = true;
+      else if (*p == u' ')
+        directive.space = true;
+      else if (*p == u'#')
+        directive.alternate = true;
+      else if (*p == u'0')
+        directive.zeroPad = true;
+      else
+        break;
     }
     if (*p == u'*') {
       const FormatArg* a = take();
@@ -242,18 +260,30 @@ std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* form
     }
     ++p;
     switch (conversion) {
-      case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
-      case u'f': case u'e': case u'E': case u'g': case u'G': case u'p': {
+      case u'd':
+      case u'i':
+      case u'u':
+      case u'x':
+      case u'X':
+      case u'o':
+      case u'f':
+      case u'e':
+      case u'E':
+      case u'g':
+      case u'G':
+      case u'p': {
         const FormatArg* a = take();
         out.Put(FormatNumber(directive, static_cast<char>(conversion), a != nullptr ? *a : FormatArg(0)));
         break;
       }
-      case u's': case u'S': {
+      case u's':
+      case u'S': {
         const FormatArg* a = take();
         out.PutPadded(a != nullptr ? TextOf(*a, directive.precision) : std::u16string(u"(null)"), directive);
         break;
       }
-      case u'c': case u'C': {
+      case u'c':
+      case u'C': {
         const FormatArg* a = take();
         char16_t c = a != nullptr ? static_cast<char16_t>(a->AsUnsigned()) : u'\0';
         if (conversion == u'C' || directive.narrowText) {

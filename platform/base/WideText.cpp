@@ -88,18 +88,16 @@ std::u16string FoldCase(std::u16string_view text) {
   }
 }
 
-bool IsWideSpace(char16_t c) {
-  return (c >= 0x09 && c <= 0x0D) || u_isUWhiteSpace(c);
-}
+bool IsWideSpace(char16_t c) { return (c >= 0x09 && c <= 0x0D) || u_isUWhiteSpace(c); }
 
 namespace {
 
 // Windows-1252: bytes 0x80-0x9F carry typographic characters; the rest of
 // the upper half is Latin-1. Undefined positions map to themselves.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char16_t Cp1252ToWide(unsigned char b) {
   return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
@@ -176,8 +174,8 @@ int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, LPCSTR in, int cbIn, LPW
   return static_cast<int>(text.size());
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR in, int cchIn, LPSTR out, int cbOut,
-                        LPCSTR defaultChar, LPBOOL usedDefault) {
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR in, int cchIn, LPSTR out, int cbOut, LPCSTR defaultChar,
+                        LPBOOL usedDefault) {
   if (in == nullptr || cbOut < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -49,7 +49,8 @@ class Api {
     auto result = body ? client_->Post(("/api/" + path).c_str(), headers_, body->dump(), "application/json")
                        : client_->Get(("/api/" + path).c_str(), headers_);
     if (!result) {
-      std::fprintf(stderr, "%s: the device does not answer (%s)\n", command_, httplib::to_string(result.error()).c_str());
+      std::fprintf(stderr, "%s: the device does not answer (%s)\n", command_,
+                   httplib::to_string(result.error()).c_str());
       return std::nullopt;
     }
     if (result->status != 200) {
@@ -112,7 +113,8 @@ int RunDrag(std::span<const std::string> args) {
 }
 
 int RunKey(std::span<const std::string> args) {
-  if (args.size() != 1) return Usage("key", "key NAME   (Up, Down, Left, Right, Action, A-Z, 0-9, Space, Enter, F1...)");
+  if (args.size() != 1)
+    return Usage("key", "key NAME   (Up, Down, Left, Right, Action, A-Z, 0-9, Space, Enter, F1...)");
   if (Simple("key", "key", json{{"name", args[0]}}) != kExitOk) return kExitFailed;
   std::printf("pressed %s\n", args[0].c_str());
   return kExitOk;

@@ -113,7 +113,8 @@ void PaintMark(HWND window, HDC dc, const ButtonState& state, DWORD style, const
     RECT measured = textBox;
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
     const LONG height = measured.bottom - measured.top;
-    const LONG y = (style & BS_MULTILINE) != 0 ? textBox.top : textBox.top + (textBox.bottom - textBox.top - height) / 2;
+    const LONG y =
+        (style & BS_MULTILINE) != 0 ? textBox.top : textBox.top + (textBox.bottom - textBox.top - height) / 2;
     const LONG width = measured.right - measured.left;
     const LONG x = leftText ? textBox.right - width : textBox.left;
     DrawFocusDots(dc, RECT{x - 1, y - 1, x + width + 1, y + height + 1});
@@ -137,7 +138,8 @@ void PaintGroup(HWND window, HDC dc, const RECT& client) {
   RECT textBox{client.left + indent, client.top, client.right - indent, client.top + extent.cy};
   RECT measured = textBox;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-  RECT gapBox{textBox.left - Scaled(2), textBox.top, std::min(measured.right + Scaled(2), textBox.right), textBox.bottom};
+  RECT gapBox{textBox.left - Scaled(2), textBox.top, std::min(measured.right + Scaled(2), textBox.right),
+              textBox.bottom};
   FillRect(dc, &gapBox, background);
   ChooseTextColor(window, dc);
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_SINGLELINE | DT_LEFT);
@@ -249,8 +251,8 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (state->tracking) {
         const RECT client = ClientOf(window);
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top &&
-                            point.y < client.bottom;
+        const bool inside =
+            point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
         SetPressed(window, *state, inside);
       }
       return 0;

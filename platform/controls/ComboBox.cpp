@@ -116,8 +116,12 @@ bool HandleKey(HWND combo, ComboState& state, WPARAM key) {
   }
   if (open) {
     switch (key) {
-      case VK_RETURN: CloseComboList(combo, ComboClose::Pick); return true;
-      case VK_ESCAPE: CloseComboList(combo, ComboClose::Cancel); return true;
+      case VK_RETURN:
+        CloseComboList(combo, ComboClose::Pick);
+        return true;
+      case VK_ESCAPE:
+        CloseComboList(combo, ComboClose::Cancel);
+        return true;
       case VK_UP:
       case VK_DOWN:
       case VK_PRIOR:
@@ -133,16 +137,26 @@ bool HandleKey(HWND combo, ComboState& state, WPARAM key) {
         InvalidateRect(state.list, nullptr, TRUE);
         return true;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   int next = state.selection;
   switch (key) {
-    case VK_UP: next = state.selection < 0 ? 0 : state.selection - 1; break;
-    case VK_DOWN: next = state.selection + 1; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = count - 1; break;
-    default: return false;
+    case VK_UP:
+      next = state.selection < 0 ? 0 : state.selection - 1;
+      break;
+    case VK_DOWN:
+      next = state.selection + 1;
+      break;
+    case VK_HOME:
+      next = 0;
+      break;
+    case VK_END:
+      next = count - 1;
+      break;
+    default:
+      return false;
   }
   if (count == 0) return true;
   next = std::clamp(next, 0, count - 1);
@@ -200,8 +214,11 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       States().Detach(combo);
       return DefWindowProc(combo, message, wParam, lParam);
-    case WM_PAINT: Paint(combo, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(combo, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETFONT:
       state->font = reinterpret_cast<HFONT>(wParam);
       {
@@ -212,8 +229,11 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (LOWORD(lParam) != 0) Redraw(combo);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_ENABLE: Redraw(combo); return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_ENABLE:
+      Redraw(combo);
+      return 0;
     case WM_SETFOCUS:
       state->focused = true;
       Redraw(combo);
@@ -238,9 +258,10 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<LPWSTR>(lParam);
       if (buffer == nullptr || wParam == 0) return 0;
-      const std::u16string_view text = state->selection >= 0 && state->selection < count
-                                           ? std::u16string_view(state->items[static_cast<std::size_t>(state->selection)].text)
-                                           : std::u16string_view();
+      const std::u16string_view text =
+          state->selection >= 0 && state->selection < count
+              ? std::u16string_view(state->items[static_cast<std::size_t>(state->selection)].text)
+              : std::u16string_view();
       CopyWide(buffer, wParam, text);
       return static_cast<LRESULT>(std::min<std::size_t>(text.size(), wParam - 1));
     }
@@ -248,7 +269,8 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       return state->selection >= 0 && state->selection < count
                  ? static_cast<LRESULT>(state->items[static_cast<std::size_t>(state->selection)].text.size())
                  : 0;
-    case WM_SETTEXT: return CB_ERR;
+    case WM_SETTEXT:
+      return CB_ERR;
 
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
@@ -294,8 +316,10 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       state->top = 0;
       Redraw(combo);
       return CB_OKAY;
-    case CB_GETCOUNT: return count;
-    case CB_GETCURSEL: return state->selection;
+    case CB_GETCOUNT:
+      return count;
+    case CB_GETCURSEL:
+      return state->selection;
     case CB_SETCURSEL: {
       const int index = static_cast<int>(wParam);
       if (index == -1) {
@@ -352,8 +376,10 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
         CloseComboList(combo, ComboClose::Cancel);
       }
       return TRUE;
-    case CB_GETDROPPEDSTATE: return state->list != nullptr ? TRUE : FALSE;
-    case CB_GETITEMHEIGHT: return ComboItemHeight(*state);
+    case CB_GETDROPPEDSTATE:
+      return state->list != nullptr ? TRUE : FALSE;
+    case CB_GETITEMHEIGHT:
+      return ComboItemHeight(*state);
     case CB_GETDROPPEDCONTROLRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       if (rect == nullptr) return CB_ERR;
@@ -361,7 +387,8 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       rect->bottom = rect->top + std::max(state->droppedHeight, ComboFieldHeight(*state));
       return CB_OKAY;
     }
-    default: return DefWindowProc(combo, message, wParam, lParam);
+    default:
+      return DefWindowProc(combo, message, wParam, lParam);
   }
 }
 

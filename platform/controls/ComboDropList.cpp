@@ -100,8 +100,11 @@ LRESULT DropListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!state || state->list != list) return DefWindowProc(list, message, wParam, lParam);
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
-    case WM_PAINT: Paint(list, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(list, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       RECT client{};
@@ -116,15 +119,24 @@ LRESULT DropListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
         const FlatScrollBar bar = ScrollBarOf(list, *state);
         const int page = std::max(1, ComboListRows(*state) - 1);
         switch (bar.HitTest(point)) {
-          case ScrollPart::UpArrow: SetTop(list, *state, state->top - 1); return 0;
-          case ScrollPart::DownArrow: SetTop(list, *state, state->top + 1); return 0;
-          case ScrollPart::PageUp: SetTop(list, *state, state->top - page); return 0;
-          case ScrollPart::PageDown: SetTop(list, *state, state->top + page); return 0;
+          case ScrollPart::UpArrow:
+            SetTop(list, *state, state->top - 1);
+            return 0;
+          case ScrollPart::DownArrow:
+            SetTop(list, *state, state->top + 1);
+            return 0;
+          case ScrollPart::PageUp:
+            SetTop(list, *state, state->top - page);
+            return 0;
+          case ScrollPart::PageDown:
+            SetTop(list, *state, state->top + page);
+            return 0;
           case ScrollPart::Thumb:
             state->draggingThumb = true;
             state->thumbGrab = point.y - bar.Thumb().top;
             return 0;
-          case ScrollPart::None: break;
+          case ScrollPart::None:
+            break;
         }
       }
       state->penInList = true;
@@ -163,7 +175,8 @@ LRESULT DropListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       // Someone else took the pen: the list cannot go on tracking it.
       if (reinterpret_cast<HWND>(lParam) != list) CloseComboList(combo, ComboClose::Cancel);
       return 0;
-    default: return DefWindowProc(list, message, wParam, lParam);
+    default:
+      return DefWindowProc(list, message, wParam, lParam);
   }
 }
 
@@ -197,9 +210,9 @@ void RegisterComboDropListClass() {
 }
 
 HWND CreateComboDropList(HWND combo, const RECT& screen) {
-  return CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kDropListClass, u"",
-                        WS_POPUP | WS_BORDER, screen.left, screen.top, screen.right - screen.left,
-                        screen.bottom - screen.top, combo, nullptr, nullptr, nullptr);
+  return CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kDropListClass, u"", WS_POPUP | WS_BORDER,
+                        screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top, combo, nullptr,
+                        nullptr, nullptr);
 }
 
 void OpenComboList(HWND combo) {

@@ -19,14 +19,12 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT message) {
   // Defaults first: a parent that answers may change only some of them.
   HBRUSH fallback = DefaultControlColor(dc, message);
   if (parent == nullptr) return fallback;
-  const auto answer =
-      reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+  const auto answer = reinterpret_cast<HBRUSH>(
+      SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
   return answer != nullptr ? answer : fallback;
 }
 
-HFONT ControlFont(HFONT font) {
-  return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT ControlFont(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 void FillSolid(HDC dc, const RECT& rect, int sysColor) { FillRect(dc, &rect, GetSysColorBrush(sysColor)); }
 

@@ -6,9 +6,7 @@ namespace platform {
 
 int ControlScale(int value96) { return ScaleToScreen(value96); }
 
-HFONT ControlFont(HFONT font) {
-  return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT ControlFont(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int FontLineHeight(HFONT font) {
   HDC dc = GetDC(nullptr);

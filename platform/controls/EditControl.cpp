@@ -31,11 +31,11 @@ struct EditState {
   HFONT font = nullptr;
   WCHAR passwordChar = u'*';
   bool focused = false;
-  bool tracking = false;      // selecting with the pen
+  bool tracking = false;       // selecting with the pen
   bool draggingThumb = false;  // moving the scroll bar's thumb
-  int thumbGrab = 0;          // where on the thumb the pen holds it
-  int scrollX = 0;            // one line: pixels scrolled left
-  int topLine = 0;            // several lines: the first line in view
+  int thumbGrab = 0;           // where on the thumb the pen holds it
+  int scrollX = 0;             // one line: pixels scrolled left
+  int topLine = 0;             // several lines: the first line in view
   bool modified = false;
 };
 
@@ -112,8 +112,8 @@ std::vector<Line> Wrap(HDC dc, std::u16string_view text, int width, bool wrap) {
       int fit = static_cast<int>(remaining);
       if (wrap && remaining > 0) {
         SIZE size{0, 0};
-        GetTextExtentExPoint(dc, text.data() + position, static_cast<int>(remaining), std::max(width, 1), &fit,
-                             nullptr, &size);
+        GetTextExtentExPoint(dc, text.data() + position, static_cast<int>(remaining), std::max(width, 1), &fit, nullptr,
+                             &size);
       }
       std::size_t length = static_cast<std::size_t>(std::max(fit, 0));
       std::size_t next = position + length;
@@ -141,8 +141,9 @@ Layout MakeLayout(HWND window, const EditState& state, HDC dc) {
   const RECT client = ClientOf(window);
   const int marginX = Scaled(2);
   const int marginY = Scaled(1);
-  layout.box = RECT{client.left + marginX, client.top + marginY, std::max(client.left + marginX, client.right - marginX),
-                    std::max(client.top + marginY, client.bottom - marginY)};
+  layout.box =
+      RECT{client.left + marginX, client.top + marginY, std::max(client.left + marginX, client.right - marginX),
+           std::max(client.top + marginY, client.bottom - marginY)};
   TEXTMETRIC metrics{};
   GetTextMetrics(dc, &metrics);
   layout.lineHeight = std::max<int>(1, metrics.tmHeight);
@@ -168,7 +169,8 @@ int XOf(HDC dc, const Layout& layout, std::size_t position) {
 
 // The position nearest to x (relative to the line's start) on a line.
 std::size_t PositionAtX(HDC dc, const Layout& layout, int lineIndex, int x) {
-  const Line& line = layout.lines[static_cast<std::size_t>(std::clamp<int>(lineIndex, 0, static_cast<int>(layout.lines.size()) - 1))];
+  const Line& line =
+      layout.lines[static_cast<std::size_t>(std::clamp<int>(lineIndex, 0, static_cast<int>(layout.lines.size()) - 1))];
   std::size_t best = line.start;
   int previous = 0;
   for (std::size_t count = 1; count <= line.length; ++count) {
@@ -314,15 +316,30 @@ LRESULT VerticalScroll(HWND window, EditState& state, WORD request, int thumb) {
   const int page = std::max(1, layout.VisibleLines() - 1);
   int target = state.topLine;
   switch (request) {
-    case SB_LINEUP: target -= 1; break;
-    case SB_LINEDOWN: target += 1; break;
-    case SB_PAGEUP: target -= page; break;
-    case SB_PAGEDOWN: target += page; break;
+    case SB_LINEUP:
+      target -= 1;
+      break;
+    case SB_LINEDOWN:
+      target += 1;
+      break;
+    case SB_PAGEUP:
+      target -= page;
+      break;
+    case SB_PAGEDOWN:
+      target += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: target = thumb; break;
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = static_cast<int>(layout.lines.size()); break;
-    default: return 0;
+    case SB_THUMBPOSITION:
+      target = thumb;
+      break;
+    case SB_TOP:
+      target = 0;
+      break;
+    case SB_BOTTOM:
+      target = static_cast<int>(layout.lines.size());
+      break;
+    default:
+      return 0;
   }
   const int before = state.topLine;
   ScrollTo(window, state, target);
@@ -335,13 +352,26 @@ void Key(HWND window, EditState& state, WPARAM key) {
   if (multiline && ReadOnly(window)) {
     // A read-only text scrolls; there is nothing to move a caret through.
     switch (key) {
-      case VK_UP: VerticalScroll(window, state, SB_LINEUP, 0); return;
-      case VK_DOWN: VerticalScroll(window, state, SB_LINEDOWN, 0); return;
-      case VK_PRIOR: VerticalScroll(window, state, SB_PAGEUP, 0); return;
-      case VK_NEXT: VerticalScroll(window, state, SB_PAGEDOWN, 0); return;
-      case VK_HOME: VerticalScroll(window, state, SB_TOP, 0); return;
-      case VK_END: VerticalScroll(window, state, SB_BOTTOM, 0); return;
-      default: break;
+      case VK_UP:
+        VerticalScroll(window, state, SB_LINEUP, 0);
+        return;
+      case VK_DOWN:
+        VerticalScroll(window, state, SB_LINEDOWN, 0);
+        return;
+      case VK_PRIOR:
+        VerticalScroll(window, state, SB_PAGEUP, 0);
+        return;
+      case VK_NEXT:
+        VerticalScroll(window, state, SB_PAGEDOWN, 0);
+        return;
+      case VK_HOME:
+        VerticalScroll(window, state, SB_TOP, 0);
+        return;
+      case VK_END:
+        VerticalScroll(window, state, SB_BOTTOM, 0);
+        return;
+      default:
+        break;
     }
   }
   EditText& text = state.text;
@@ -382,8 +412,10 @@ void Key(HWND window, EditState& state, WPARAM key) {
       } else if (key == VK_END) {
         text.MoveCaret(multiline ? current.start + current.length : text.Text().size(), extend);
       } else if (multiline) {
-        const int step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -layout.VisibleLines()
-                                                                                     : layout.VisibleLines();
+        const int step = key == VK_UP      ? -1
+                         : key == VK_DOWN  ? 1
+                         : key == VK_PRIOR ? -layout.VisibleLines()
+                                           : layout.VisibleLines();
         const int target = std::clamp(line + step, 0, static_cast<int>(layout.lines.size()) - 1);
         text.MoveCaret(PositionAtX(dc, layout, target, XOf(dc, layout, caret)), extend);
       }
@@ -431,7 +463,8 @@ void Paint(HWND window, EditState& state) {
   const std::size_t selStart = state.text.SelectionStart();
   const std::size_t selEnd = state.text.SelectionEnd();
   const int first = multiline ? state.topLine : 0;
-  const int last = multiline ? std::min<int>(static_cast<int>(layout.lines.size()), first + layout.VisibleLines() + 1) : 1;
+  const int last =
+      multiline ? std::min<int>(static_cast<int>(layout.lines.size()), first + layout.VisibleLines() + 1) : 1;
   const std::u16string_view shown(layout.shown);
   for (int index = first; index < last; ++index) {
     const Line& line = layout.lines[static_cast<std::size_t>(index)];
@@ -472,16 +505,25 @@ void PenOnScrollBar(HWND window, EditState& state, POINT point) {
   if (measuring.Get() == nullptr) return;
   const FrameScrollBar scrollBar(bar, RangeOf(MakeLayout(window, state, measuring.Get()), state));
   switch (scrollBar.HitTest(point)) {
-    case FrameScrollBar::Part::LineUp: VerticalScroll(window, state, SB_LINEUP, 0); break;
-    case FrameScrollBar::Part::LineDown: VerticalScroll(window, state, SB_LINEDOWN, 0); break;
-    case FrameScrollBar::Part::PageUp: VerticalScroll(window, state, SB_PAGEUP, 0); break;
-    case FrameScrollBar::Part::PageDown: VerticalScroll(window, state, SB_PAGEDOWN, 0); break;
+    case FrameScrollBar::Part::LineUp:
+      VerticalScroll(window, state, SB_LINEUP, 0);
+      break;
+    case FrameScrollBar::Part::LineDown:
+      VerticalScroll(window, state, SB_LINEDOWN, 0);
+      break;
+    case FrameScrollBar::Part::PageUp:
+      VerticalScroll(window, state, SB_PAGEUP, 0);
+      break;
+    case FrameScrollBar::Part::PageDown:
+      VerticalScroll(window, state, SB_PAGEDOWN, 0);
+      break;
     case FrameScrollBar::Part::Thumb:
       state.draggingThumb = true;
       state.thumbGrab = point.y - scrollBar.Thumb().top;
       SetCapture(window);
       break;
-    case FrameScrollBar::Part::None: break;
+    case FrameScrollBar::Part::None:
+      break;
   }
 }
 

@@ -119,7 +119,8 @@ HICON ImageList::IconFor(int index, Blend blend) {
   std::vector<std::uint8_t> maskBits(maskRow * static_cast<std::size_t>(height_), 0);
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+      const std::size_t at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
       if (image.transparent[at]) {
         // The mask keeps the screen there and the black image leaves it as it is.
         maskBits[maskRow * static_cast<std::size_t>(y) + static_cast<std::size_t>(x / 8)] |=
@@ -167,7 +168,8 @@ Pixels ReadBitmap(HBITMAP bitmap) {
   pixels.colors.resize(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
   for (int y = 0; y < pixels.height; ++y) {
     for (int x = 0; x < pixels.width; ++x) {
-      pixels.colors[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x)] =
+      pixels
+          .colors[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x)] =
           GetPixel(dc, x, y) & 0xFFFFFF;
     }
   }
@@ -190,10 +192,10 @@ std::vector<Image> CutStrip(const ImageList& list, const Pixels& colors, const P
     for (int y = 0; y < list.Height(); ++y) {
       for (int x = 0; x < list.Width(); ++x) {
         const int sourceX = n * list.Width() + x;
-        const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(colors.width) +
-                                 static_cast<std::size_t>(sourceX);
-        const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(list.Width()) +
-                               static_cast<std::size_t>(x);
+        const std::size_t from =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(colors.width) + static_cast<std::size_t>(sourceX);
+        const std::size_t to =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(list.Width()) + static_cast<std::size_t>(x);
         const COLORREF color = colors.colors[from];
         bool transparent = false;
         if (list.Masked()) {
@@ -278,8 +280,7 @@ HIMAGELIST ImageList_Create(int width, int height, UINT flags, int, int) {
   const UINT depth = flags & 0xFE;
   const bool knownDepth = depth == ILC_COLOR || depth == ILC_COLOR4 || depth == ILC_COLOR8 || depth == ILC_COLOR16 ||
                           depth == ILC_COLOR24 || depth == ILC_COLOR32;
-  if (width <= 0 || height <= 0 || width > platform::kMaxImageSide || height > platform::kMaxImageSide ||
-      !knownDepth) {
+  if (width <= 0 || height <= 0 || width > platform::kMaxImageSide || height > platform::kMaxImageSide || !knownDepth) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -350,10 +351,10 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
     for (int x = 0; x < list->Width(); ++x) {
       const int sx = x * colors.width / list->Width();
       const int sy = y * colors.height / list->Height();
-      const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(list->Width()) +
-                             static_cast<std::size_t>(x);
-      image.colors[to] =
-          colors.colors[static_cast<std::size_t>(sy) * static_cast<std::size_t>(colors.width) + static_cast<std::size_t>(sx)];
+      const std::size_t to =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(list->Width()) + static_cast<std::size_t>(x);
+      image.colors[to] = colors.colors[static_cast<std::size_t>(sy) * static_cast<std::size_t>(colors.width) +
+                                       static_cast<std::size_t>(sx)];
       const bool masked = sx < mask.width && sy < mask.height &&
                           mask.colors[static_cast<std::size_t>(sy) * static_cast<std::size_t>(mask.width) +
                                       static_cast<std::size_t>(sx)] != 0;

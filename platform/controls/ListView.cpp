@@ -22,9 +22,7 @@ ControlStateMap<ListViewState>& States() {
   return *states;
 }
 
-bool SingleSelection(const ListViewState& state) {
-  return (GetWindowLong(state.self, GWL_STYLE) & LVS_SINGLESEL) != 0;
-}
+bool SingleSelection(const ListViewState& state) { return (GetWindowLong(state.self, GWL_STYLE) & LVS_SINGLESEL) != 0; }
 
 UINT StateOf(const ListViewState& state, int item) {
   UINT bits = 0;
@@ -259,16 +257,25 @@ void HandlePenDown(ListViewState& state, POINT point, bool doubleTap) {
     const FlatScrollBar bar(ScrollBarArea(state), ItemCount(state), RowsPerPage(state), state.top);
     const int page = std::max(1, RowsPerPage(state) - 1);
     switch (bar.HitTest(point)) {
-      case ScrollPart::UpArrow: SetTopRow(state, state.top - 1); return;
-      case ScrollPart::DownArrow: SetTopRow(state, state.top + 1); return;
-      case ScrollPart::PageUp: SetTopRow(state, state.top - page); return;
-      case ScrollPart::PageDown: SetTopRow(state, state.top + page); return;
+      case ScrollPart::UpArrow:
+        SetTopRow(state, state.top - 1);
+        return;
+      case ScrollPart::DownArrow:
+        SetTopRow(state, state.top + 1);
+        return;
+      case ScrollPart::PageUp:
+        SetTopRow(state, state.top - page);
+        return;
+      case ScrollPart::PageDown:
+        SetTopRow(state, state.top + page);
+        return;
       case ScrollPart::Thumb:
         state.draggingThumb = true;
         state.thumbGrab = point.y - bar.Thumb().top;
         SetCapture(state.self);
         return;
-      case ScrollPart::None: break;
+      case ScrollPart::None:
+        break;
     }
   }
   const int item = ItemAtPoint(state, point);
@@ -333,16 +340,29 @@ bool HandleKey(ListViewState& state, WPARAM key) {
   const int page = std::max(1, RowsPerPage(state) - 1);
   const int from = state.focus;
   switch (key) {
-    case VK_UP: MoveFocus(state, from < 0 ? 0 : from - 1); return true;
-    case VK_DOWN: MoveFocus(state, from + 1); return true;
-    case VK_PRIOR: MoveFocus(state, from < 0 ? 0 : from - page); return true;
-    case VK_NEXT: MoveFocus(state, from + page); return true;
-    case VK_HOME: MoveFocus(state, 0); return true;
-    case VK_END: MoveFocus(state, ItemCount(state) - 1); return true;
+    case VK_UP:
+      MoveFocus(state, from < 0 ? 0 : from - 1);
+      return true;
+    case VK_DOWN:
+      MoveFocus(state, from + 1);
+      return true;
+    case VK_PRIOR:
+      MoveFocus(state, from < 0 ? 0 : from - page);
+      return true;
+    case VK_NEXT:
+      MoveFocus(state, from + page);
+      return true;
+    case VK_HOME:
+      MoveFocus(state, 0);
+      return true;
+    case VK_END:
+      MoveFocus(state, ItemCount(state) - 1);
+      return true;
     case VK_RETURN:
       if (state.focus >= 0) NotifyActivate(state, LVN_ITEMACTIVATE, state.focus, POINT{0, 0});
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -397,13 +417,17 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE: SetTopRow(state, state.top); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      SetTopRow(state, state.top);
+      return 0;
     case WM_SETFONT:
       state.font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam) != 0) InvalidateRect(list, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state.font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       state.focused = message == WM_SETFOCUS;
@@ -412,12 +436,18 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       NotifyParent(list, state.focused ? NM_SETFOCUS : NM_KILLFOCUS, &header);
       return 0;
     }
-    case WM_LBUTTONDOWN: HandlePenDown(state, point, false); return 0;
-    case WM_LBUTTONDBLCLK: HandlePenDown(state, point, true); return 0;
+    case WM_LBUTTONDOWN:
+      HandlePenDown(state, point, false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      HandlePenDown(state, point, true);
+      return 0;
     case WM_MOUSEMOVE:
       if (wParam & MK_LBUTTON) HandlePenMove(state, point);
       return 0;
-    case WM_LBUTTONUP: HandlePenUp(state, point); return 0;
+    case WM_LBUTTONUP:
+      HandlePenUp(state, point);
+      return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != list) {
         state.penOnRows = false;
@@ -428,7 +458,8 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (HandleKey(state, wParam)) return 0;
       return DefWindowProc(list, message, wParam, lParam);
 
-    case LVM_GETITEMCOUNT: return ItemCount(state);
+    case LVM_GETITEMCOUNT:
+      return ItemCount(state);
     case LVM_SETITEMCOUNT: {
       const int count = static_cast<int>(wParam);
       if (count < 0) return FALSE;
@@ -447,8 +478,10 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* in = reinterpret_cast<const LVITEM*>(lParam);
       return in == nullptr ? -1 : InsertItem(state, *in);
     }
-    case LVM_SETITEM: return SetItem(state, reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_GETITEM: return GetItem(state, reinterpret_cast<LVITEM*>(lParam));
+    case LVM_SETITEM:
+      return SetItem(state, reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_GETITEM:
+      return GetItem(state, reinterpret_cast<LVITEM*>(lParam));
     case LVM_SETITEMTEXT: {
       const auto* in = reinterpret_cast<const LVITEM*>(lParam);
       if (in == nullptr) return FALSE;
@@ -469,8 +502,11 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       CopyWide(out->pszText, static_cast<std::size_t>(out->cchTextMax), text);
       return static_cast<LRESULT>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(out->cchTextMax) - 1));
     }
-    case LVM_DELETEITEM: return DeleteItem(state, static_cast<int>(wParam)) ? TRUE : FALSE;
-    case LVM_DELETEALLITEMS: DeleteAll(state); return TRUE;
+    case LVM_DELETEITEM:
+      return DeleteItem(state, static_cast<int>(wParam)) ? TRUE : FALSE;
+    case LVM_DELETEALLITEMS:
+      DeleteAll(state);
+      return TRUE;
     case LVM_SETITEMSTATE: {
       const auto* in = reinterpret_cast<const LVITEM*>(lParam);
       const int item = static_cast<int>(wParam);
@@ -499,8 +535,10 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (item < 0 || item >= ItemCount(state)) return 0;
       return StateOf(state, item) & static_cast<UINT>(lParam);
     }
-    case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(state.selected.size());
-    case LVM_GETNEXTITEM: return NextItem(state, static_cast<int>(wParam), static_cast<UINT>(LOWORD(lParam)));
+    case LVM_GETSELECTEDCOUNT:
+      return static_cast<LRESULT>(state.selected.size());
+    case LVM_GETNEXTITEM:
+      return NextItem(state, static_cast<int>(wParam), static_cast<UINT>(LOWORD(lParam)));
     case LVM_REDRAWITEMS: {
       const int first = std::max(static_cast<int>(wParam), state.top);
       const int last = std::min(static_cast<int>(lParam), state.top + RowsPerPage(state));
@@ -512,9 +550,13 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= ItemCount(state)) return FALSE;
       EnsureRowVisible(state, static_cast<int>(wParam), lParam != 0);
       return TRUE;
-    case LVM_SCROLL: SetTopRow(state, state.top + static_cast<int>(lParam) / RowHeight(state)); return TRUE;
-    case LVM_GETTOPINDEX: return state.top;
-    case LVM_GETCOUNTPERPAGE: return RowsPerPage(state);
+    case LVM_SCROLL:
+      SetTopRow(state, state.top + static_cast<int>(lParam) / RowHeight(state));
+      return TRUE;
+    case LVM_GETTOPINDEX:
+      return state.top;
+    case LVM_GETCOUNTPERPAGE:
+      return RowsPerPage(state);
     case LVM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       const int item = static_cast<int>(wParam);
@@ -600,7 +642,8 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (index < 0 || index >= static_cast<int>(state.columns.size())) return 0;
       return state.columns[static_cast<std::size_t>(index)].width;
     }
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(state, static_cast<int>(wParam), static_cast<SHORT>(LOWORD(lParam)));
+    case LVM_SETCOLUMNWIDTH:
+      return SetColumnWidth(state, static_cast<int>(wParam), static_cast<SHORT>(LOWORD(lParam)));
     case LVM_SETIMAGELIST: {
       HIMAGELIST& slot = wParam == LVSIL_SMALL ? state.smallImages : state.normalImages;
       HIMAGELIST previous = slot;
@@ -618,12 +661,14 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(list, nullptr, TRUE);
       return previous;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.exStyle;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return state.exStyle;
     case LVM_SETBKCOLOR:
       state.background = static_cast<COLORREF>(lParam);
       InvalidateRect(list, nullptr, TRUE);
       return TRUE;
-    default: return DefWindowProc(list, message, wParam, lParam);
+    default:
+      return DefWindowProc(list, message, wParam, lParam);
   }
 }
 

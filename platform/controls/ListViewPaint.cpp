@@ -15,9 +15,12 @@ constexpr COLORREF kGridColor = RGB(192, 192, 192);
 
 UINT AlignmentOf(int format) {
   switch (format & 3) {
-    case LVCFMT_RIGHT: return DT_RIGHT;
-    case LVCFMT_CENTER: return DT_CENTER;
-    default: return DT_LEFT;
+    case LVCFMT_RIGHT:
+      return DT_RIGHT;
+    case LVCFMT_CENTER:
+      return DT_CENTER;
+    default:
+      return DT_LEFT;
   }
 }
 
@@ -44,8 +47,7 @@ void PaintHeader(const ListViewState& state, HDC dc, const RECT& client) {
 
 void PaintRow(ListViewState& state, HDC dc, int item, const RECT& row) {
   const bool fullRow = (state.exStyle & LVS_EX_FULLROWSELECT) != 0;
-  const bool showSelection =
-      state.focused || (GetWindowLong(state.self, GWL_STYLE) & LVS_SHOWSELALWAYS) != 0;
+  const bool showSelection = state.focused || (GetWindowLong(state.self, GWL_STYLE) & LVS_SHOWSELALWAYS) != 0;
   const bool selected = showSelection && state.selected.count(item) != 0;
   // Without focus a kept selection shows in the button face, as the
   // handheld shows an inactive selection.
@@ -58,7 +60,8 @@ void PaintRow(ListViewState& state, HDC dc, int item, const RECT& row) {
   int x = row.left;
   const int columns = std::max<int>(1, static_cast<int>(state.columns.size()));
   for (int column = 0; column < columns; ++column) {
-    const int width = state.columns.empty() ? row.right - row.left : state.columns[static_cast<std::size_t>(column)].width;
+    const int width =
+        state.columns.empty() ? row.right - row.left : state.columns[static_cast<std::size_t>(column)].width;
     const RECT cell{x, row.top, x + width, row.bottom};
     x += width;
     if (cell.left >= row.right) break;
@@ -76,14 +79,15 @@ void PaintRow(ListViewState& state, HDC dc, int item, const RECT& row) {
     if (selected && column == 0 && !fullRow) {
       // Only the label shows the selection.
       const int labelWidth = ControlTextWidth(state.font, shown.text);
-      const RECT label{text.left - ControlScale(1), row.top, std::min<int>(text.left + labelWidth + ControlScale(1), cell.right),
-                       row.bottom};
+      const RECT label{text.left - ControlScale(1), row.top,
+                       std::min<int>(text.left + labelWidth + ControlScale(1), cell.right), row.bottom};
       FillSolid(dc, label, selectionBack);
       color = selectionText;
     } else if (selected && fullRow) {
       color = selectionText;
     }
-    const UINT align = state.columns.empty() ? DT_LEFT : AlignmentOf(state.columns[static_cast<std::size_t>(column)].format);
+    const UINT align =
+        state.columns.empty() ? DT_LEFT : AlignmentOf(state.columns[static_cast<std::size_t>(column)].format);
     DrawControlText(dc, state.font, shown.text.c_str(), text, color, align);
   }
 }

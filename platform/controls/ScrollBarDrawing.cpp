@@ -45,8 +45,8 @@ FlatScrollBar::FlatScrollBar(RECT area, int total, int page, int position)
     return;
   }
   const int minimum = std::min(trackLength_, ControlScale(8));
-  thumbLength_ = std::clamp(static_cast<int>(static_cast<long long>(trackLength_) * page_ / total_), minimum,
-                            trackLength_);
+  thumbLength_ =
+      std::clamp(static_cast<int>(static_cast<long long>(trackLength_) * page_ / total_), minimum, trackLength_);
   const int travel = trackLength_ - thumbLength_;
   const int top = trackTop_ + static_cast<int>(static_cast<long long>(travel) * position_ / maxPosition);
   thumb_ = RECT{area.left, top, area.right, top + thumbLength_};

@@ -106,7 +106,9 @@ void Paint(HWND window, const StaticState& state) {
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
-      const int color = kind == SS_BLACKFRAME ? COLOR_WINDOWFRAME : kind == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_WINDOW;
+      const int color = kind == SS_BLACKFRAME  ? COLOR_WINDOWFRAME
+                        : kind == SS_GRAYFRAME ? COLOR_BTNSHADOW
+                                               : COLOR_WINDOW;
       FrameSolid(dc, client, Scaled(1), GetSysColor(color));
       break;
     }

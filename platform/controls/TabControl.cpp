@@ -55,7 +55,8 @@ RECT Strip(HWND tab, const TabState& state) {
   RECT client{};
   GetClientRect(tab, &client);
   const int height = StripHeight(state);
-  if (AtBottom(tab)) return RECT{client.left, std::max(client.top, client.bottom - height), client.right, client.bottom};
+  if (AtBottom(tab))
+    return RECT{client.left, std::max(client.top, client.bottom - height), client.right, client.bottom};
   return RECT{client.left, client.top, client.right, std::min(client.bottom, client.top + height)};
 }
 
@@ -159,13 +160,17 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       States().Detach(tab);
       return DefWindowProc(tab, message, wParam, lParam);
-    case WM_PAINT: Paint(tab, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(tab, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETFONT:
       state->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam) != 0) InvalidateRect(tab, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       state->focused = message == WM_SETFOCUS;
@@ -192,8 +197,10 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProc(tab, message, wParam, lParam);
 
-    case TCM_GETITEMCOUNT: return count;
-    case TCM_GETCURSEL: return state->selection;
+    case TCM_GETITEMCOUNT:
+      return count;
+    case TCM_GETCURSEL:
+      return state->selection;
     case TCM_SETCURSEL: {
       const int index = static_cast<int>(wParam);
       if (index < 0 || index >= count) return -1;
@@ -257,7 +264,8 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(tab, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(previous);
     }
-    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(state->images);
+    case TCM_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(state->images);
     case TCM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       const int index = static_cast<int>(wParam);
@@ -277,7 +285,8 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    default: return DefWindowProc(tab, message, wParam, lParam);
+    default:
+      return DefWindowProc(tab, message, wParam, lParam);
   }
 }
 

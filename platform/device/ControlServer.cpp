@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "device/InputSequencer.h"
 #include "device/KeyNames.h"
@@ -49,7 +49,9 @@ void Answer(httplib::Response& res, int status, const json& body) {
   res.set_content(body.dump(), "application/json");
 }
 
-void Fail(httplib::Response& res, int status, const std::string& message) { Answer(res, status, json{{"error", message}}); }
+void Fail(httplib::Response& res, int status, const std::string& message) {
+  Answer(res, status, json{{"error", message}});
+}
 
 // The request's JSON body, or an empty object when there is none.
 std::optional<json> Body(const httplib::Request& req, httplib::Response& res) {
@@ -185,8 +187,7 @@ ControlServer::~ControlServer() { Stop(); }
 bool ControlServer::Allowed(const std::string& host, const std::string& origin) const {
   const std::string port = std::to_string(port_);
   const bool hostOk = host == "127.0.0.1:" + port || host == "localhost:" + port;
-  const bool originOk =
-      origin.empty() || origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
+  const bool originOk = origin.empty() || origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
   return hostOk && originOk;
 }
 
@@ -244,8 +245,11 @@ void ControlServer::Routes() {
 
   server.Get("/api/info", [this](const httplib::Request&, httplib::Response& res) {
     const ScreenInfo screen = windows_.Screen();
-    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}, {"dpi", screen.dpi},
-                          {"display", windows_.DisplayOn() ? "on" : "off"}});
+    Answer(res, 200,
+           json{{"width", screen.width},
+                {"height", screen.height},
+                {"dpi", screen.dpi},
+                {"display", windows_.DisplayOn() ? "on" : "off"}});
   });
 
   server.Get("/api/screen.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -355,7 +359,8 @@ void ControlServer::Routes() {
     }
     windows_.Pen(PenAction::Down, POINT{v[0], v[1]});
     for (int step = 1; step <= kDragSteps; ++step) {
-      windows_.Pen(PenAction::Move, POINT{v[0] + (v[2] - v[0]) * step / kDragSteps, v[1] + (v[3] - v[1]) * step / kDragSteps});
+      windows_.Pen(PenAction::Move,
+                   POINT{v[0] + (v[2] - v[0]) * step / kDragSteps, v[1] + (v[3] - v[1]) * step / kDragSteps});
     }
     windows_.Pen(PenAction::Up, POINT{v[2], v[3]});
     Answer(res, 200, json{{"ok", true}});

@@ -55,7 +55,8 @@ constexpr int kResetWaitMs = 2000;
 void AwaitEnd(std::vector<int> pidfds, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!pidfds.empty()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     std::vector<pollfd> set;
     for (int fd : pidfds) set.push_back(pollfd{fd, POLLIN, 0});
@@ -125,7 +126,8 @@ Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {
     [[maybe_unused]] const auto written = ::write(raw->launched_.Get(), &one, sizeof(one));
   });
   device->windows_.UseLauncher(&device->launcher_);
-  device->control_ = std::make_unique<ControlServer>(device->windows_, device->launcher_, [raw] { raw->RequestStop(); });
+  device->control_ =
+      std::make_unique<ControlServer>(device->windows_, device->launcher_, [raw] { raw->RequestStop(); });
   if (auto started = device->control_->Start(options.port); !started) return started.error();
   link::ControlFile control{device->control_->Port(), device->control_->Token(), ::getpid()};
   if (auto written = control.Write(runDir); !written) return written.error();

@@ -14,12 +14,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeys[] = {
-    {"app1", VK_APP1},     {"app2", VK_APP2},     {"app3", VK_APP3},       {"app4", VK_APP4},
-    {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},       {"right", VK_RIGHT},
-    {"action", VK_RETURN}, {"enter", VK_RETURN},  {"return", VK_RETURN},   {"space", VK_SPACE},
-    {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},    {"back", VK_BACK},       {"backspace", VK_BACK},
-    {"tab", VK_TAB},       {"delete", VK_DELETE}, {"shift", VK_SHIFT},     {"control", VK_CONTROL},
-    {"ctrl", VK_CONTROL},  {"home", VK_HOME},     {"end", VK_END},
+    {"app1", VK_APP1},      {"app2", VK_APP2},   {"app3", VK_APP3},     {"app4", VK_APP4},     {"up", VK_UP},
+    {"down", VK_DOWN},      {"left", VK_LEFT},   {"right", VK_RIGHT},   {"action", VK_RETURN}, {"enter", VK_RETURN},
+    {"return", VK_RETURN},  {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},    {"back", VK_BACK},
+    {"backspace", VK_BACK}, {"tab", VK_TAB},     {"delete", VK_DELETE}, {"shift", VK_SHIFT},   {"control", VK_CONTROL},
+    {"ctrl", VK_CONTROL},   {"home", VK_HOME},   {"end", VK_END},
 };
 
 }  // namespace

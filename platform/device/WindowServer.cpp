@@ -63,8 +63,8 @@ void WindowServer::Accept(UniqueFd socket) {
   UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, peer.pid, 0)));
   Lock lock(lock_);
   const std::uint32_t id = nextClientId_++;
-  clients_.emplace(id, std::make_unique<ClientConnection>(id, LinkChannel(std::move(socket)), peer.pid,
-                                                          std::move(process)));
+  clients_.emplace(
+      id, std::make_unique<ClientConnection>(id, LinkChannel(std::move(socket)), peer.pid, std::move(process)));
 }
 
 std::vector<pollfd> WindowServer::PollSet() {
@@ -126,7 +126,8 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
   // Whoever waits for this process's answer is answered now.
   for (auto it = sends_.begin(); it != sends_.end();) {
     if (it->second.target == clientId) {
-      if (ClientConnection* sender = ClientById(it->second.sender)) sender->Send(Message(Outcome{0, 0}), it->second.serial);
+      if (ClientConnection* sender = ClientById(it->second.sender))
+        sender->Send(Message(Outcome{0, 0}), it->second.serial);
       it = sends_.erase(it);
     } else if (it->second.sender == clientId) {
       it = sends_.erase(it);
@@ -166,7 +167,8 @@ void WindowServer::ExpireSends() {
       ++it;
       continue;
     }
-    if (ClientConnection* sender = ClientById(it->second.sender)) sender->Send(Message(Outcome{0, 0}), it->second.serial);
+    if (ClientConnection* sender = ClientById(it->second.sender))
+      sender->Send(Message(Outcome{0, 0}), it->second.serial);
     it = sends_.erase(it);
   }
   DropBroken();
@@ -365,8 +367,10 @@ void WindowServer::OnHello(ClientConnection& client, std::uint32_t serial, const
 }
 
 void WindowServer::OnWindowState(ClientConnection& client, const WindowState& state) {
-  if (!OwnsNumber(client, state.id)) return client.Break("it described window " + std::to_string(state.id) + ", which is not its own");
-  if (!SaneRect(state.left, state.top, state.right, state.bottom)) return client.Break("it gave a window an impossible rectangle");
+  if (!OwnsNumber(client, state.id))
+    return client.Break("it described window " + std::to_string(state.id) + ", which is not its own");
+  if (!SaneRect(state.left, state.top, state.right, state.bottom))
+    return client.Break("it gave a window an impossible rectangle");
   const bool known = windowOwners_.count(state.id) != 0;
   if (state.created != 0 && known) return client.Break("it created a window twice");
   if (state.created == 0 && !known) return client.Break("it changed a window it never created");
@@ -410,7 +414,8 @@ void WindowServer::OnWindowGone(ClientConnection& client, WindowId window) {
 
 void WindowServer::OnRestack(ClientConnection& client, const link::Restack& restack) {
   if (OwnerOfWindow(restack.id) != &client) return client.Break("it restacked a window that is not its own");
-  if (restack.place > static_cast<std::uint32_t>(ZPlace::After)) return client.Break("it named an unknown z-order place");
+  if (restack.place > static_cast<std::uint32_t>(ZPlace::After))
+    return client.Break("it named an unknown z-order place");
   const auto place = static_cast<ZPlace>(restack.place);
   if (place == ZPlace::After && stack_.Find(restack.after) == nullptr) return;
   stack_.Restack(restack.id, place, restack.after);
@@ -444,7 +449,8 @@ void WindowServer::OnAttach(ClientConnection& client, const AttachSurface& attac
 
 void WindowServer::OnPresent(ClientConnection& client, const link::Present& present) {
   if (OwnerOfWindow(present.id) != &client) return client.Break("it presented a window that is not its own");
-  if (!SaneRect(present.left, present.top, present.right, present.bottom)) return client.Break("it presented an impossible rectangle");
+  if (!SaneRect(present.left, present.top, present.right, present.bottom))
+    return client.Break("it presented an impossible rectangle");
   const TopLevelInfo* info = stack_.Find(present.id);
   if (info == nullptr || !info->OnScreen()) return;
   Damage(OffsetBy(RECT{present.left, present.top, present.right, present.bottom}, info->rect.left, info->rect.top));
@@ -570,7 +576,8 @@ void WindowServer::KeyLocked(BYTE virtualKey, bool down) {
     }
     return;
   }
-  if (ClientConnection* target = OwnerOfWindow(foreground_)) target->Send(Message(KeyEvent{virtualKey, down ? 1u : 0u}));
+  if (ClientConnection* target = OwnerOfWindow(foreground_))
+    target->Send(Message(KeyEvent{virtualKey, down ? 1u : 0u}));
 }
 
 void WindowServer::Rotate() {

@@ -180,7 +180,7 @@ class WindowServer {
   TopLevelStack stack_;
   WindowId foreground_ = kNoWindow;
   WindowId capture_ = kNoWindow;
-  std::uint32_t penClient_ = 0;  // who got the last pen-down, for its moves and up
+  std::uint32_t penClient_ = 0;                 // who got the last pen-down, for its moves and up
   std::map<std::uint32_t, PendingSend> sends_;  // by ticket
   std::uint32_t nextTicket_ = 1;
   std::unordered_map<std::u16string, UINT> messageNames_;

@@ -6,8 +6,9 @@
 namespace platform::link {
 
 Result<void> ControlFile::Write(const std::filesystem::path& runDir) const {
-  const std::string text = "; the running device's control API (read by voltora-cli)\n[control]\nport=" +
-                           std::to_string(port) + "\ntoken=" + token + "\npid=" + std::to_string(pid) + "\n";
+  const std::string text =
+      "; the running device's control API (read by voltora-cli)\n[control]\nport=" + std::to_string(port) +
+      "\ntoken=" + token + "\npid=" + std::to_string(pid) + "\n";
   return ReplaceHostFile(PathIn(runDir), text, 0600);
 }
 

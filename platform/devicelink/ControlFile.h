@@ -4,9 +4,9 @@
 // (mode 0600, since the token in it is the key to the API) and removed when
 // it stops. The device's socket is .run/device.sock beside it.
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 #include "base/Result.h"
 

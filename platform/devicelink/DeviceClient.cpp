@@ -138,7 +138,8 @@ void DeviceClient::DispatchLoop() {
       message = std::move(inbox_.front());
       inbox_.pop_front();
       events = events_;
-      if (auto* screen = std::get_if<ScreenEvent>(&message)) screen_ = ScreenInfo{screen->width, screen->height, screen->dpi};
+      if (auto* screen = std::get_if<ScreenEvent>(&message))
+        screen_ = ScreenInfo{screen->width, screen->height, screen->dpi};
     }
     if (events == nullptr && !std::holds_alternative<EventWake>(message)) continue;
     if (auto* pen = std::get_if<PenEvent>(&message)) {
@@ -194,9 +195,8 @@ std::optional<Message> DeviceClient::Request(const Message& message, std::uint32
   }
   if (!channel_.Send(message, serial)) return std::nullopt;
   std::unique_lock lock(lock_);
-  const bool answered = changed_.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
-    return stopping_ || !connected_ || answers_.count(serial) != 0;
-  });
+  const bool answered = changed_.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                          [&] { return stopping_ || !connected_ || answers_.count(serial) != 0; });
   auto it = answers_.find(serial);
   auto descriptor = answerFds_.find(serial);
   if (descriptor != answerFds_.end()) {
@@ -331,8 +331,8 @@ std::optional<TopLevelInfo> DeviceClient::Describe(WindowId window) {
 }
 
 WindowId DeviceClient::TopLevelAt(POINT screen) {
-  const auto answer = Request(Message(QueryAt{static_cast<std::int32_t>(screen.x), static_cast<std::int32_t>(screen.y)}),
-                              kQueryWaitMs);
+  const auto answer =
+      Request(Message(QueryAt{static_cast<std::int32_t>(screen.x), static_cast<std::int32_t>(screen.y)}), kQueryWaitMs);
   const auto* window = As<WindowAnswer>(answer);
   return window != nullptr ? window->id : kNoWindow;
 }
@@ -361,9 +361,9 @@ WindowId DeviceClient::NextToActivate(WindowId preferred) {
 }
 
 bool DeviceClient::PostForeign(WindowId window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto answer = Request(
-      Message(PostTo{window, message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)}),
-      kQueryWaitMs);
+  const auto answer =
+      Request(Message(PostTo{window, message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)}),
+              kQueryWaitMs);
   const auto* outcome = As<Outcome>(answer);
   return outcome != nullptr && outcome->ok != 0;
 }
@@ -385,7 +385,9 @@ UINT DeviceClient::RegisterMessageName(std::u16string_view name) {
   return outcome != nullptr && outcome->ok != 0 ? static_cast<UINT>(outcome->value) : 0;
 }
 
-void DeviceClient::InjectKey(BYTE virtualKey, bool down) { Notify(Message(link::InjectKey{virtualKey, down ? 1u : 0u})); }
+void DeviceClient::InjectKey(BYTE virtualKey, bool down) {
+  Notify(Message(link::InjectKey{virtualKey, down ? 1u : 0u}));
+}
 
 namespace {
 
@@ -453,9 +455,9 @@ Result<DeviceClient::SharedEvent> DeviceClient::OpenEvent(std::u16string_view na
                                                           bool initialState) {
   if (name.size() > kMaxTextUnits) return MakeError(ERROR_INVALID_PARAMETER, "the event name is too long");
   UniqueFd memory;
-  const auto answer = Request(Message(EventOpen{std::u16string(name), create ? 1u : 0u, manualReset ? 1u : 0u,
-                                                initialState ? 1u : 0u}),
-                              kQueryWaitMs, &memory);
+  const auto answer =
+      Request(Message(EventOpen{std::u16string(name), create ? 1u : 0u, manualReset ? 1u : 0u, initialState ? 1u : 0u}),
+              kQueryWaitMs, &memory);
   const auto* opened = As<EventOpened>(answer);
   if (opened == nullptr) return MakeError(ERROR_GEN_FAILURE, "the device did not answer");
   if (opened->error != 0) return MakeError(opened->error, "the device refused the event");
@@ -463,7 +465,9 @@ Result<DeviceClient::SharedEvent> DeviceClient::OpenEvent(std::u16string_view na
   return SharedEvent{opened->id, opened->existed != 0, opened->manualReset != 0, std::move(memory)};
 }
 
-void DeviceClient::EventChanged(std::uint32_t id, std::uint32_t action) { Notify(Message(link::EventChanged{id, action})); }
+void DeviceClient::EventChanged(std::uint32_t id, std::uint32_t action) {
+  Notify(Message(link::EventChanged{id, action}));
+}
 
 void DeviceClient::CloseEvent(std::uint32_t id) { Notify(Message(EventClose{id})); }
 

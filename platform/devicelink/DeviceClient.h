@@ -138,7 +138,7 @@ class DeviceClient final : public WindowBackend {
   std::map<std::uint32_t, link::Message> answers_;
   std::map<std::uint32_t, UniqueFd> answerFds_;  // descriptors that came with answers
   std::function<void(std::uint32_t, std::uint32_t)> eventWake_;
-  std::deque<link::Message> inbox_;       // input, foreground, screen, posted messages
+  std::deque<link::Message> inbox_;      // input, foreground, screen, posted messages
   std::deque<link::DeliverSend> sends_;  // messages sent from other processes
 
   std::thread reader_;

@@ -15,7 +15,7 @@ class Writer {
   explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
 
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void operator()(const T& value) {
     using U = std::make_unsigned_t<T>;
     const U bits = static_cast<U>(value);
@@ -40,7 +40,7 @@ class Reader {
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void operator()(T& value) {
     using U = std::make_unsigned_t<T>;
     if (!Need(sizeof(T))) return;
@@ -103,8 +103,7 @@ constexpr std::size_t kKinds = std::variant_size_v<Message>;
 
 template <std::size_t... I>
 constexpr auto MakeFactories(std::index_sequence<I...>) {
-  return std::array<Message (*)(), sizeof...(I)>{
-      +[]() -> Message { return Message(std::in_place_index<I>); }...};
+  return std::array<Message (*)(), sizeof...(I)>{+[]() -> Message { return Message(std::in_place_index<I>); }...};
 }
 constexpr auto kFactories = MakeFactories(std::make_index_sequence<kKinds>());
 

@@ -41,12 +41,17 @@ struct LongText {
 struct Hello {
   std::uint32_t version = kProtocolVersion;
   std::uint32_t processId = 0;
-  template <class F> void Fields(F&& f) { f(version); f(processId); }
+  template <class F>
+  void Fields(F&& f) {
+    f(version);
+    f(processId);
+  }
 };
 
 // Asks for another block of window numbers; answered by HandleGrant.
 struct HandleRequest {
-  template <class F> void Fields(F&&) {}
+  template <class F>
+  void Fields(F&&) {}
 };
 
 // A top-level window as its process sees it. Sent when one is created
@@ -66,15 +71,30 @@ struct WindowState {
   std::uint32_t exStyle = 0;
   std::uint32_t processId = 0;
   std::uint32_t threadId = 0;
-  template <class F> void Fields(F&& f) {
-    f(created); f(id); f(owner); f(className); f(title); f(left); f(top); f(right); f(bottom);
-    f(style); f(exStyle); f(processId); f(threadId);
+  template <class F>
+  void Fields(F&& f) {
+    f(created);
+    f(id);
+    f(owner);
+    f(className);
+    f(title);
+    f(left);
+    f(top);
+    f(right);
+    f(bottom);
+    f(style);
+    f(exStyle);
+    f(processId);
+    f(threadId);
   }
 };
 
 struct WindowGone {
   std::uint32_t id = 0;
-  template <class F> void Fields(F&& f) { f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
 };
 
 // place is a platform::ZPlace value; after is used for ZPlace::After.
@@ -82,29 +102,47 @@ struct Restack {
   std::uint32_t id = 0;
   std::uint32_t place = 0;
   std::uint32_t after = 0;
-  template <class F> void Fields(F&& f) { f(id); f(place); f(after); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(place);
+    f(after);
+  }
 };
 
 struct SetForeground {
   std::uint32_t id = 0;
   std::uint32_t withOwnedPopups = 0;
-  template <class F> void Fields(F&& f) { f(id); f(withOwnedPopups); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(withOwnedPopups);
+  }
 };
 
 // id 0 releases the capture.
 struct SetCapture {
   std::uint32_t id = 0;
-  template <class F> void Fields(F&& f) { f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
 };
 
 struct SetBusy {
   std::uint32_t busy = 0;
-  template <class F> void Fields(F&& f) { f(busy); }
+  template <class F>
+  void Fields(F&& f) {
+    f(busy);
+  }
 };
 
 struct Beep {
   std::uint32_t type = 0;
-  template <class F> void Fields(F&& f) { f(type); }
+  template <class F>
+  void Fields(F&& f) {
+    f(type);
+  }
 };
 
 // A window's pixels from now on: a sealed memfd of at least width * height
@@ -113,7 +151,12 @@ struct AttachSurface {
   std::uint32_t id = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  template <class F> void Fields(F&& f) { f(id); f(width); f(height); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(width);
+    f(height);
+  }
 };
 
 // The pixels of a window in this rectangle (window coordinates) are new.
@@ -123,35 +166,60 @@ struct Present {
   std::int32_t top = 0;
   std::int32_t right = 0;
   std::int32_t bottom = 0;
-  template <class F> void Fields(F&& f) { f(id); f(left); f(top); f(right); f(bottom); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(left);
+    f(top);
+    f(right);
+    f(bottom);
+  }
 };
 
 // Queries, each answered by WindowList, WindowState or WindowAnswer.
 struct QueryOrder {
-  template <class F> void Fields(F&&) {}
+  template <class F>
+  void Fields(F&&) {}
 };
 struct QueryDescribe {
   std::uint32_t id = 0;
-  template <class F> void Fields(F&& f) { f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
 };
 struct QueryAt {
   std::int32_t x = 0;
   std::int32_t y = 0;
-  template <class F> void Fields(F&& f) { f(x); f(y); }
+  template <class F>
+  void Fields(F&& f) {
+    f(x);
+    f(y);
+  }
 };
 struct QueryFind {
   std::uint32_t hasClass = 0;
   Text className;
   std::uint32_t hasTitle = 0;
   Text title;
-  template <class F> void Fields(F&& f) { f(hasClass); f(className); f(hasTitle); f(title); }
+  template <class F>
+  void Fields(F&& f) {
+    f(hasClass);
+    f(className);
+    f(hasTitle);
+    f(title);
+  }
 };
 struct QueryForeground {
-  template <class F> void Fields(F&&) {}
+  template <class F>
+  void Fields(F&&) {}
 };
 struct QueryNext {
   std::uint32_t preferred = 0;
-  template <class F> void Fields(F&& f) { f(preferred); }
+  template <class F>
+  void Fields(F&& f) {
+    f(preferred);
+  }
 };
 
 // A message to a window of another process; answered by Outcome (ok: the
@@ -161,7 +229,13 @@ struct PostTo {
   std::uint32_t message = 0;
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
-  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(message);
+    f(wParam);
+    f(lParam);
+  }
 };
 
 // Answered by Outcome once the receiver answered, or with ok 0 when the
@@ -172,7 +246,14 @@ struct SendTo {
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
   std::uint32_t timeoutMs = 0;
-  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); f(timeoutMs); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(message);
+    f(wParam);
+    f(lParam);
+    f(timeoutMs);
+  }
 };
 
 // The client's answer to DeliverSend.
@@ -180,19 +261,31 @@ struct SendDone {
   std::uint32_t ticket = 0;
   std::uint32_t ok = 0;
   std::int64_t result = 0;
-  template <class F> void Fields(F&& f) { f(ticket); f(ok); f(result); }
+  template <class F>
+  void Fields(F&& f) {
+    f(ticket);
+    f(ok);
+    f(result);
+  }
 };
 
 // Answered by Outcome with the message number in value.
 struct RegisterName {
   Text name;
-  template <class F> void Fields(F&& f) { f(name); }
+  template <class F>
+  void Fields(F&& f) {
+    f(name);
+  }
 };
 
 struct InjectKey {
   std::uint32_t virtualKey = 0;
   std::uint32_t down = 0;
-  template <class F> void Fields(F&& f) { f(virtualKey); f(down); }
+  template <class F>
+  void Fields(F&& f) {
+    f(virtualKey);
+    f(down);
+  }
 };
 
 // Starts the program at a device path with a command line; answered by
@@ -200,14 +293,21 @@ struct InjectKey {
 struct ProcessStart {
   Text path;
   LongText commandLine;
-  template <class F> void Fields(F&& f) { f(path); f(commandLine); }
+  template <class F>
+  void Fields(F&& f) {
+    f(path);
+    f(commandLine);
+  }
 };
 
 // What the device knows of a process; answered by ProcessInfo. A process
 // that ended is reaped by this query when the device has not yet done so.
 struct ProcessQuery {
   std::uint32_t processId = 0;
-  template <class F> void Fields(F&& f) { f(processId); }
+  template <class F>
+  void Fields(F&& f) {
+    f(processId);
+  }
 };
 
 // Ends a process the device started, with an exit code; answered by
@@ -215,7 +315,11 @@ struct ProcessQuery {
 struct ProcessKill {
   std::uint32_t processId = 0;
   std::uint32_t exitCode = 0;
-  template <class F> void Fields(F&& f) { f(processId); f(exitCode); }
+  template <class F>
+  void Fields(F&& f) {
+    f(processId);
+    f(exitCode);
+  }
 };
 
 // Opens the device-wide event of a name, making it (with manualReset and
@@ -226,7 +330,13 @@ struct EventOpen {
   std::uint32_t create = 0;
   std::uint32_t manualReset = 0;
   std::uint32_t initialState = 0;
-  template <class F> void Fields(F&& f) { f(name); f(create); f(manualReset); f(initialState); }
+  template <class F>
+  void Fields(F&& f) {
+    f(name);
+    f(create);
+    f(manualReset);
+    f(initialState);
+  }
 };
 
 // This process set or pulsed the event (an EventModify action); the device
@@ -234,13 +344,20 @@ struct EventOpen {
 struct EventChanged {
   std::uint32_t id = 0;
   std::uint32_t action = 0;
-  template <class F> void Fields(F&& f) { f(id); f(action); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(action);
+  }
 };
 
 // This process no longer holds the event. No answer.
 struct EventClose {
   std::uint32_t id = 0;
-  template <class F> void Fields(F&& f) { f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
 };
 
 // ---- From the device to a client ----------------------------------------
@@ -254,14 +371,24 @@ struct EventOpened {
   std::uint32_t id = 0;
   std::uint32_t existed = 0;
   std::uint32_t manualReset = 0;
-  template <class F> void Fields(F&& f) { f(error); f(id); f(existed); f(manualReset); }
+  template <class F>
+  void Fields(F&& f) {
+    f(error);
+    f(id);
+    f(existed);
+    f(manualReset);
+  }
 };
 
 // Another process set or pulsed an event this one holds.
 struct EventWake {
   std::uint32_t id = 0;
   std::uint32_t action = 0;
-  template <class F> void Fields(F&& f) { f(id); f(action); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(action);
+  }
 };
 
 // A process of the device: error 0 and its id, whether it runs, its exit
@@ -274,7 +401,14 @@ struct ProcessInfo {
   std::uint32_t running = 0;
   std::uint32_t exitCode = 0;
   Text path;
-  template <class F> void Fields(F&& f) { f(error); f(processId); f(running); f(exitCode); f(path); }
+  template <class F>
+  void Fields(F&& f) {
+    f(error);
+    f(processId);
+    f(running);
+    f(exitCode);
+    f(path);
+  }
 };
 
 // The answer to Hello: the screen and the first block of window numbers.
@@ -284,31 +418,52 @@ struct Welcome {
   std::int32_t dpi = 0;
   std::uint32_t firstHandle = 0;
   std::uint32_t handleCount = 0;
-  template <class F> void Fields(F&& f) { f(width); f(height); f(dpi); f(firstHandle); f(handleCount); }
+  template <class F>
+  void Fields(F&& f) {
+    f(width);
+    f(height);
+    f(dpi);
+    f(firstHandle);
+    f(handleCount);
+  }
 };
 
 // count 0: the device's numbers are used up.
 struct HandleGrant {
   std::uint32_t first = 0;
   std::uint32_t count = 0;
-  template <class F> void Fields(F&& f) { f(first); f(count); }
+  template <class F>
+  void Fields(F&& f) {
+    f(first);
+    f(count);
+  }
 };
 
 // Every top-level window of the device, front to back.
 struct WindowList {
   IdList ids;
-  template <class F> void Fields(F&& f) { f(ids); }
+  template <class F>
+  void Fields(F&& f) {
+    f(ids);
+  }
 };
 
 struct WindowAnswer {
   std::uint32_t id = 0;
-  template <class F> void Fields(F&& f) { f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
 };
 
 struct Outcome {
   std::uint32_t ok = 0;
   std::int64_t value = 0;
-  template <class F> void Fields(F&& f) { f(ok); f(value); }
+  template <class F>
+  void Fields(F&& f) {
+    f(ok);
+    f(value);
+  }
 };
 
 // action is a platform::PenAction value; screen coordinates.
@@ -316,26 +471,44 @@ struct PenEvent {
   std::uint32_t action = 0;
   std::int32_t x = 0;
   std::int32_t y = 0;
-  template <class F> void Fields(F&& f) { f(action); f(x); f(y); }
+  template <class F>
+  void Fields(F&& f) {
+    f(action);
+    f(x);
+    f(y);
+  }
 };
 
 struct KeyEvent {
   std::uint32_t virtualKey = 0;
   std::uint32_t down = 0;
-  template <class F> void Fields(F&& f) { f(virtualKey); f(down); }
+  template <class F>
+  void Fields(F&& f) {
+    f(virtualKey);
+    f(down);
+  }
 };
 
 struct ForegroundEvent {
   std::uint32_t id = 0;
   std::uint32_t byPen = 0;
-  template <class F> void Fields(F&& f) { f(id); f(byPen); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(byPen);
+  }
 };
 
 struct ScreenEvent {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t dpi = 0;
-  template <class F> void Fields(F&& f) { f(width); f(height); f(dpi); }
+  template <class F>
+  void Fields(F&& f) {
+    f(width);
+    f(height);
+    f(dpi);
+  }
 };
 
 struct DeliverPost {
@@ -343,7 +516,13 @@ struct DeliverPost {
   std::uint32_t message = 0;
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
-  template <class F> void Fields(F&& f) { f(id); f(message); f(wParam); f(lParam); }
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+    f(message);
+    f(wParam);
+    f(lParam);
+  }
 };
 
 // Answered by the client with SendDone carrying the same ticket.
@@ -354,7 +533,15 @@ struct DeliverSend {
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
   std::uint32_t timeoutMs = 0;
-  template <class F> void Fields(F&& f) { f(ticket); f(id); f(message); f(wParam); f(lParam); f(timeoutMs); }
+  template <class F>
+  void Fields(F&& f) {
+    f(ticket);
+    f(id);
+    f(message);
+    f(wParam);
+    f(lParam);
+    f(timeoutMs);
+  }
 };
 
 // ---- Hot keys and the soft reset (client to device) -----------------------
@@ -365,45 +552,105 @@ struct HotKeyRegister {
   std::int32_t id = 0;
   std::uint32_t modifiers = 0;
   std::uint32_t virtualKey = 0;
-  template <class F> void Fields(F&& f) { f(window); f(id); f(modifiers); f(virtualKey); }
+  template <class F>
+  void Fields(F&& f) {
+    f(window);
+    f(id);
+    f(modifiers);
+    f(virtualKey);
+  }
 };
 
 // UnregisterHotKey; answered by Outcome.
 struct HotKeyUnregister {
   std::uint32_t window = 0;
   std::int32_t id = 0;
-  template <class F> void Fields(F&& f) { f(window); f(id); }
+  template <class F>
+  void Fields(F&& f) {
+    f(window);
+    f(id);
+  }
 };
 
 // UnregisterFunc1; answered by Outcome (ok: someone held the key).
 struct HotKeyLend {
   std::uint32_t modifiers = 0;
   std::uint32_t virtualKey = 0;
-  template <class F> void Fields(F&& f) { f(modifiers); f(virtualKey); }
+  template <class F>
+  void Fields(F&& f) {
+    f(modifiers);
+    f(virtualKey);
+  }
 };
 
 // A window that held hot keys was destroyed.
 struct HotKeysForget {
   std::uint32_t window = 0;
-  template <class F> void Fields(F&& f) { f(window); }
+  template <class F>
+  void Fields(F&& f) {
+    f(window);
+  }
 };
 
 // Soft reset; the device ends the sender with every other program, so the
 // answer (Outcome) arrives only when the device refused.
 struct Reboot {
-  template <class F> void Fields(F&&) {}
+  template <class F>
+  void Fields(F&&) {}
 };
 
 // Every message, in wire-number order (the kind on the wire is the position
 // in this list plus one). New messages go at the end.
-#define VOLTORA_LINK_MESSAGES(X)                                                                          \
-  X(Hello) X(HandleRequest) X(WindowState) X(WindowGone) X(Restack) X(SetForeground) X(SetCapture)        \
-  X(SetBusy) X(Beep) X(AttachSurface) X(Present) X(QueryOrder) X(QueryDescribe) X(QueryAt) X(QueryFind)   \
-  X(QueryForeground) X(QueryNext) X(PostTo) X(SendTo) X(SendDone) X(RegisterName) X(InjectKey) X(Welcome) \
-  X(HandleGrant) X(WindowList) X(WindowAnswer) X(Outcome) X(PenEvent) X(KeyEvent) X(ForegroundEvent)      \
-  X(ScreenEvent) X(DeliverPost) X(DeliverSend) X(ProcessStart) X(ProcessQuery) X(ProcessKill) X(ProcessInfo) \
-  X(EventOpen) X(EventChanged) X(EventClose) X(EventOpened) X(EventWake) X(HotKeyRegister) X(HotKeyUnregister) \
-  X(HotKeyLend) X(HotKeysForget) X(Reboot)
+// clang-format off
+#define VOLTORA_LINK_MESSAGES(X) \
+  X(Hello) \
+  X(HandleRequest) \
+  X(WindowState) \
+  X(WindowGone) \
+  X(Restack) \
+  X(SetForeground) \
+  X(SetCapture) \
+  X(SetBusy) \
+  X(Beep) \
+  X(AttachSurface) \
+  X(Present) \
+  X(QueryOrder) \
+  X(QueryDescribe) \
+  X(QueryAt) \
+  X(QueryFind) \
+  X(QueryForeground) \
+  X(QueryNext) \
+  X(PostTo) \
+  X(SendTo) \
+  X(SendDone) \
+  X(RegisterName) \
+  X(InjectKey) \
+  X(Welcome) \
+  X(HandleGrant) \
+  X(WindowList) \
+  X(WindowAnswer) \
+  X(Outcome) \
+  X(PenEvent) \
+  X(KeyEvent) \
+  X(ForegroundEvent) \
+  X(ScreenEvent) \
+  X(DeliverPost) \
+  X(DeliverSend) \
+  X(ProcessStart) \
+  X(ProcessQuery) \
+  X(ProcessKill) \
+  X(ProcessInfo) \
+  X(EventOpen) \
+  X(EventChanged) \
+  X(EventClose) \
+  X(EventOpened) \
+  X(EventWake) \
+  X(HotKeyRegister) \
+  X(HotKeyUnregister) \
+  X(HotKeyLend) \
+  X(HotKeysForget) \
+  X(Reboot)
+// clang-format on
 
 #define VOLTORA_LINK_ALTERNATIVE(name) , name
 using Message = std::variant<std::monostate VOLTORA_LINK_MESSAGES(VOLTORA_LINK_ALTERNATIVE)>;

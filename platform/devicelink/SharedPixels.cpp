@@ -23,7 +23,9 @@ Result<std::size_t> CheckedBytes(int width, int height) {
   return static_cast<std::size_t>(bytes);
 }
 
-Error HostFailure(const char* what) { return MakeError(ERROR_GEN_FAILURE, std::string(what) + ": " + std::strerror(errno)); }
+Error HostFailure(const char* what) {
+  return MakeError(ERROR_GEN_FAILURE, std::string(what) + ": " + std::strerror(errno));
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ Result<std::unique_ptr<SharedPixels>> SharedPixels::Open(UniqueFd fd, int width,
 SharedPixels::~SharedPixels() { ::munmap(bits_, bytes_); }
 
 std::shared_ptr<Surface> SharedPixels::SurfaceOver(std::shared_ptr<SharedPixels> pixels) {
-  auto surface = Surface::Wrap(pixels->bits_, pixels->width_, pixels->height_, pixels->width_ * 4, 32, RowOrder::TopDown);
+  auto surface =
+      Surface::Wrap(pixels->bits_, pixels->width_, pixels->height_, pixels->width_ * 4, 32, RowOrder::TopDown);
   if (!surface) return nullptr;
   // The surface and the memory under it go together.
   struct Both {

@@ -16,13 +16,20 @@ constexpr std::size_t kLargestTemplate = 1 << 20;
 
 LPCWSTR PredefinedClass(WORD atom) {
   switch (atom) {
-    case 0x80: return u"BUTTON";
-    case 0x81: return u"EDIT";
-    case 0x82: return u"STATIC";
-    case 0x83: return u"LISTBOX";
-    case 0x84: return u"SCROLLBAR";
-    case 0x85: return u"COMBOBOX";
-    default: return nullptr;
+    case 0x80:
+      return u"BUTTON";
+    case 0x81:
+      return u"EDIT";
+    case 0x82:
+      return u"STATIC";
+    case 0x83:
+      return u"LISTBOX";
+    case 0x84:
+      return u"SCROLLBAR";
+    case 0x85:
+      return u"COMBOBOX";
+    default:
+      return nullptr;
   }
 }
 
@@ -120,10 +127,10 @@ HWND MakeControls(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogT
     const RECT pixels = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, record.baseUnits);
     LPCWSTR text = item.text.ordinal ? u"" : item.text.text.c_str();
     void* creationData = item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
-    HWND control = CreateWindowEx(item.exStyle, className, text, item.style | WS_CHILD, pixels.left, pixels.top,
-                                  pixels.right - pixels.left, pixels.bottom - pixels.top, dialog,
-                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance,
-                                  creationData);
+    HWND control =
+        CreateWindowEx(item.exStyle, className, text, item.style | WS_CHILD, pixels.left, pixels.top,
+                       pixels.right - pixels.left, pixels.bottom - pixels.top, dialog,
+                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, creationData);
     if (control == nullptr) {
       if ((dialogTemplate.style & DS_NOFAILCREATE) != 0) continue;
       return nullptr;
@@ -152,8 +159,8 @@ Result<DialogTemplate> TemplateFromMemory(LPCDLGTEMPLATE dialogTemplate) {
   return ParseDialogTemplate(std::span<const BYTE>(reinterpret_cast<const BYTE*>(dialogTemplate), kLargestTemplate));
 }
 
-HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure,
-                 LPARAM param, Showing showing) {
+HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure, LPARAM param,
+                 Showing showing) {
   const bool child = (dialogTemplate.style & WS_CHILD) != 0;
   HWND owner = child ? parent : TopLevelOf(parent);
   if (child && parent == nullptr) {
@@ -170,9 +177,9 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
                           ? DialogClassName()
                           : dialogTemplate.windowClass.text.c_str();
   const DWORD style = dialogTemplate.style & ~static_cast<DWORD>(WS_VISIBLE);
-  HWND dialog = CreateWindowEx(dialogTemplate.exStyle, className, dialogTemplate.caption.c_str(), style, placed.left,
-                               placed.top, placed.right - placed.left, placed.bottom - placed.top, owner, nullptr,
-                               instance, nullptr);
+  HWND dialog =
+      CreateWindowEx(dialogTemplate.exStyle, className, dialogTemplate.caption.c_str(), style, placed.left, placed.top,
+                     placed.right - placed.left, placed.bottom - placed.top, owner, nullptr, instance, nullptr);
   if (dialog == nullptr) {
     if (measured.ownsFont) DeleteObject(measured.font);
     return nullptr;
@@ -193,8 +200,7 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
     return nullptr;
   }
   HWND firstTab = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  const LRESULT focusFirst =
-      SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), param);
+  const LRESULT focusFirst = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), param);
   if (!IsWindow(dialog)) return nullptr;
   if (focusFirst != 0) {
     record->savedFocus = firstTab;

@@ -17,7 +17,7 @@ enum class Showing { AsTemplateSays, Never };
 // Makes the dialog; NULL (with the last error set) when the window or a
 // control cannot be made. With Showing::Never a WS_VISIBLE template is left
 // hidden for the caller to show.
-HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure,
-                 LPARAM param, Showing showing);
+HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure, LPARAM param,
+                 Showing showing);
 
 }  // namespace platform::dialog

@@ -38,9 +38,9 @@ HWND ChildHolding(HWND dialog, HWND control) {
 }
 
 LRESULT CodeOf(HWND control, const MSG* msg) {
-  return control == nullptr ? 0
-                            : SendMessage(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0,
-                                          reinterpret_cast<LPARAM>(msg));
+  return control == nullptr
+             ? 0
+             : SendMessage(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
 void PressDefault(HWND dialog) {

@@ -65,9 +65,8 @@ void DrawMessageBoxIcon(HDC dc, const RECT& box, UINT icon) {
       Glyph(dc, box, u"X", RGB(255, 255, 255));
       break;
     case MB_ICONWARNING: {
-      const POINT points[] = {{(box.left + box.right) / 2, box.top},
-                              {box.right - 1, box.bottom - 1},
-                              {box.left, box.bottom - 1}};
+      const POINT points[] = {
+          {(box.left + box.right) / 2, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
       HBRUSH brush = CreateSolidBrush(RGB(255, 204, 0));
       HGDIOBJ oldBrush = SelectObject(dc, brush);
       HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));

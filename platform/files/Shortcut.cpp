@@ -48,8 +48,9 @@ Result<std::string> FormatShortcut(std::u16string_view target) {
   const std::string text = std::to_string(target.size()) + "#" + Utf16ToUtf8(target);
   auto parsed = ParseShortcut(text);
   if (!parsed || parsed->target != target) {
-    return MakeError(ERROR_INVALID_PARAMETER,
-                     "the target cannot be written: " + (parsed ? std::string("it has trailing blanks") : parsed.error().message));
+    return MakeError(
+        ERROR_INVALID_PARAMETER,
+        "the target cannot be written: " + (parsed ? std::string("it has trailing blanks") : parsed.error().message));
   }
   return text;
 }

@@ -12,15 +12,24 @@ std::uint8_t RopCode(std::uint32_t rop) { return static_cast<std::uint8_t>(rop >
 
 Pixel Rop3(std::uint8_t code, Pixel p, Pixel s, Pixel d) {
   switch (code) {
-    case 0xCC: return s;
-    case 0xEE: return s | d;
-    case 0x88: return s & d;
-    case 0x66: return (s ^ d) & 0xFFFFFFu;
-    case 0x44: return s & ~d & 0xFFFFFFu;
-    case 0x33: return ~s & 0xFFFFFFu;
-    case 0xC0: return p & s;
-    case 0x5A: return (p ^ d) & 0xFFFFFFu;
-    default: break;
+    case 0xCC:
+      return s;
+    case 0xEE:
+      return s | d;
+    case 0x88:
+      return s & d;
+    case 0x66:
+      return (s ^ d) & 0xFFFFFFu;
+    case 0x44:
+      return s & ~d & 0xFFFFFFu;
+    case 0x33:
+      return ~s & 0xFFFFFFu;
+    case 0xC0:
+      return p & s;
+    case 0x5A:
+      return (p ^ d) & 0xFFFFFFu;
+    default:
+      break;
   }
   // Any other operation from its truth table: bit (P<<2 | S<<1 | D) of the
   // code is the result for those three input bits.
@@ -61,9 +70,7 @@ Snapshot TakeSnapshot(const Surface& surface, const IntRect& area) {
   return snapshot;
 }
 
-bool CanCopyRows(const Surface& from, const Surface& to) {
-  return from.Depth() == to.Depth() && !from.Monochrome();
-}
+bool CanCopyRows(const Surface& from, const Surface& to) { return from.Depth() == to.Depth() && !from.Monochrome(); }
 
 }  // namespace
 
@@ -81,13 +88,25 @@ bool BlitRect(const Canvas& canvas, const IntRect& rect, const BlitSource& sourc
     // Operations of pattern and destination only are fills.
     const Pixel p = pattern.value_or(0);
     switch (code) {
-      case 0x00: FillRect(canvas, rect, 0); return true;
-      case 0xFF: FillRect(canvas, rect, 0xFFFFFF); return true;
-      case 0xF0: FillRect(canvas, rect, p); return true;
-      case 0x55: FillRect(canvas, rect, 0, Mix::Invert); return true;
-      case 0x5A: FillRect(canvas, rect, target.Representable(p), Mix::Xor); return true;
-      case 0xAA: return true;
-      default: break;
+      case 0x00:
+        FillRect(canvas, rect, 0);
+        return true;
+      case 0xFF:
+        FillRect(canvas, rect, 0xFFFFFF);
+        return true;
+      case 0xF0:
+        FillRect(canvas, rect, p);
+        return true;
+      case 0x55:
+        FillRect(canvas, rect, 0, Mix::Invert);
+        return true;
+      case 0x5A:
+        FillRect(canvas, rect, target.Representable(p), Mix::Xor);
+        return true;
+      case 0xAA:
+        return true;
+      default:
+        break;
     }
   }
   IntRect area = rect;
@@ -100,8 +119,8 @@ bool BlitRect(const Canvas& canvas, const IntRect& rect, const BlitSource& sourc
                                        sourceBounds.right - shiftX, sourceBounds.bottom - shiftY, POINT{0, 0}));
     if (area.Empty()) return true;
     if (source.surface == &target) {
-      const IntRect read = OffsetRect64(area.left + shiftX, area.top + shiftY, area.right + shiftX,
-                                        area.bottom + shiftY, POINT{0, 0});
+      const IntRect read =
+          OffsetRect64(area.left + shiftX, area.top + shiftY, area.right + shiftX, area.bottom + shiftY, POINT{0, 0});
       snapshot = TakeSnapshot(target, read);
     }
   }
@@ -169,7 +188,8 @@ bool StretchRect(const Canvas& canvas, const StretchRequest& request, const Blit
   // the source has no pixel.
   const auto sample = [](std::int64_t offset, std::int64_t size, std::int64_t sourceSize, std::int64_t start,
                          bool mirror, int limit) {
-    std::int64_t s = static_cast<std::int64_t>((2 * static_cast<Int128>(offset) + 1) * sourceSize / (2 * static_cast<Int128>(size)));
+    std::int64_t s =
+        static_cast<std::int64_t>((2 * static_cast<Int128>(offset) + 1) * sourceSize / (2 * static_cast<Int128>(size)));
     if (mirror) s = sourceSize - 1 - s;
     s += start;
     return (s < 0 || s >= limit) ? -1 : static_cast<int>(s);

@@ -136,8 +136,10 @@ Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageL
         }
         case 16:
         case 32: {
-          const std::uint32_t value = depth == 16 ? Read16(std::span(row, 2 * static_cast<std::size_t>(x) + 2), 2 * static_cast<std::size_t>(x))
-                                                  : Read32(std::span(row, 4 * static_cast<std::size_t>(x) + 4), 4 * static_cast<std::size_t>(x));
+          const std::uint32_t value =
+              depth == 16
+                  ? Read16(std::span(row, 2 * static_cast<std::size_t>(x) + 2), 2 * static_cast<std::size_t>(x))
+                  : Read32(std::span(row, 4 * static_cast<std::size_t>(x) + 4), 4 * static_cast<std::size_t>(x));
           pixel |= (Channel(value, masks[0]) << 16) | (Channel(value, masks[1]) << 8) | Channel(value, masks[2]);
           break;
         }
@@ -146,7 +148,8 @@ Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageL
           pixel |= (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
           break;
         }
-        default: break;
+        default:
+          break;
       }
       out[x] = pixel;
     }

@@ -123,12 +123,18 @@ BlitColors DeviceContext::ColorsFor(const DeviceContext& source) const {
 
 Mix DeviceContext::PenMix() const {
   switch (rop2) {
-    case R2_BLACK: return Mix::Black;
-    case R2_NOT: return Mix::Invert;
-    case R2_XORPEN: return Mix::Xor;
-    case R2_NOP: return Mix::Nop;
-    case R2_WHITE: return Mix::White;
-    default: return Mix::Copy;
+    case R2_BLACK:
+      return Mix::Black;
+    case R2_NOT:
+      return Mix::Invert;
+    case R2_XORPEN:
+      return Mix::Xor;
+    case R2_NOP:
+      return Mix::Nop;
+    case R2_WHITE:
+      return Mix::White;
+    default:
+      return Mix::Copy;
   }
 }
 

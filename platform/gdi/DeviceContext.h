@@ -23,8 +23,7 @@ class DeviceContext : public GdiObject {
   static std::shared_ptr<DeviceContext> CreateMemory();
   // A DC onto frame with logical (0, 0) at origin, drawing only inside
   // visible (frame coordinates).
-  static std::shared_ptr<DeviceContext> CreateDisplay(std::shared_ptr<Surface> frame, POINT origin,
-                                                      ClipList visible);
+  static std::shared_ptr<DeviceContext> CreateDisplay(std::shared_ptr<Surface> frame, POINT origin, ClipList visible);
 
   Type DcType() const { return type_; }
   Surface& Target() const { return *surface_; }

@@ -166,9 +166,15 @@ std::shared_ptr<Glyph> FontEngine::Render(const FontInstance& instance, char32_t
 
   FT_Int32 flags = FT_LOAD_DEFAULT;
   switch (instance.mode) {
-    case GlyphMode::Bitmap: flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO; break;
-    case GlyphMode::Mono: flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO; break;
-    case GlyphMode::Smooth: flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL; break;
+    case GlyphMode::Bitmap:
+      flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
+      break;
+    case GlyphMode::Mono:
+      flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
+      break;
+    case GlyphMode::Smooth:
+      flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
+      break;
   }
   const FT_UInt index = FT_Get_Char_Index(face, character);
   if (FT_Load_Glyph(face, index, flags) != 0) {
@@ -200,7 +206,8 @@ std::shared_ptr<Glyph> FontEngine::Render(const FontInstance& instance, char32_t
   glyph->coverage.assign(static_cast<std::size_t>(glyph->width) * glyph->height, 0);
   const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
   for (int row = 0; row < glyph->height; ++row) {
-    const unsigned char* in = bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.pitch < 0 ? glyph->height - 1 - row : row) * pitch;
+    const unsigned char* in =
+        bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.pitch < 0 ? glyph->height - 1 - row : row) * pitch;
     std::uint8_t* out = glyph->coverage.data() + static_cast<std::size_t>(row) * glyph->width;
     for (int x = 0; x < glyph->width; ++x) {
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {

@@ -53,10 +53,10 @@ class FontInstance {
   int escapement = 0;  // tenths of a degree, 0..3599
   GlyphMode mode = GlyphMode::Bitmap;
   bool embolden = false;
-  int faceIndex = 0;  // 0 regular, 1 bold
-  int underlineOffset = 1;     // below the baseline
+  int faceIndex = 0;        // 0 regular, 1 bold
+  int underlineOffset = 1;  // below the baseline
   int underlineThickness = 1;
-  int strikeOutOffset = 3;     // above the baseline
+  int strikeOutOffset = 3;  // above the baseline
   int Height() const { return ascent + descent; }
 
  private:

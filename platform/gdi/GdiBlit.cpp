@@ -52,20 +52,20 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
   auto from = RopUsesSource(rop) ? LookupDc(source) : nullptr;
   if (RopUsesSource(rop) && !from) return FALSE;
-  return Stretch(dc, x, y, width, height, from ? &from->Target() : nullptr, from.get(), sourceX, sourceY, width,
-                 height, rop, std::nullopt);
+  return Stretch(dc, x, y, width, height, from ? &from->Target() : nullptr, from.get(), sourceX, sourceY, width, height,
+                 rop, std::nullopt);
 }
 
 BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, DWORD rop) {
   auto from = RopUsesSource(rop) ? LookupDc(source) : nullptr;
   if (RopUsesSource(rop) && !from) return FALSE;
-  return Stretch(dc, x, y, width, height, from ? &from->Target() : nullptr, from.get(), sourceX, sourceY,
-                 sourceWidth, sourceHeight, rop, std::nullopt);
+  return Stretch(dc, x, y, width, height, from ? &from->Target() : nullptr, from.get(), sourceX, sourceY, sourceWidth,
+                 sourceHeight, rop, std::nullopt);
 }
 
-BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, UINT transparent) {
+BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, UINT transparent) {
   auto from = LookupDc(source);
   if (!from) return FALSE;
   return Stretch(dc, x, y, width, height, &from->Target(), from.get(), sourceX, sourceY, sourceWidth, sourceHeight,
@@ -76,8 +76,8 @@ BOOL TransparentImage(HDC dc, int x, int y, int width, int height, HANDLE source
                       int sourceWidth, int sourceHeight, COLORREF transparent) {
   // The source is a DC or a bitmap.
   if (auto from = LookupDc(static_cast<HDC>(source))) {
-    return Stretch(dc, x, y, width, height, &from->Target(), from.get(), sourceX, sourceY, sourceWidth,
-                   sourceHeight, SRCCOPY, ToPixel(transparent));
+    return Stretch(dc, x, y, width, height, &from->Target(), from.get(), sourceX, sourceY, sourceWidth, sourceHeight,
+                   SRCCOPY, ToPixel(transparent));
   }
   auto bitmap = Lookup<BitmapObject>(source, ObjectKind::Bitmap);
   if (!bitmap) return FALSE;
@@ -109,9 +109,9 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
   info->xHotspot = found->hotspotX;
   info->yHotspot = found->hotspotY;
   info->hbmMask = AddObject<HBITMAP>(std::make_shared<BitmapObject>(std::move(mask), BitmapObject::Type::Device));
-  info->hbmColor = color ? AddObject<HBITMAP>(std::make_shared<BitmapObject>(std::move(color),
-                                                                              BitmapObject::Type::Device))
-                         : nullptr;
+  info->hbmColor =
+      color ? AddObject<HBITMAP>(std::make_shared<BitmapObject>(std::move(color), BitmapObject::Type::Device))
+            : nullptr;
   return TRUE;
 }
 

@@ -97,17 +97,27 @@ int GetDeviceCaps(HDC dc, int index) {
   // do on the handheld.
   auto screen = Screen::Current();
   switch (index) {
-    case HORZRES: return screen->Width();
-    case VERTRES: return screen->Height();
+    case HORZRES:
+      return screen->Width();
+    case VERTRES:
+      return screen->Height();
     case LOGPIXELSX:
-    case LOGPIXELSY: return screen->Dpi();
-    case BITSPIXEL: return screen->Frame()->Depth();
-    case PLANES: return 1;
-    case HORZSIZE: return screen->Width() * 254 / (screen->Dpi() * 10);
-    case VERTSIZE: return screen->Height() * 254 / (screen->Dpi() * 10);
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    default: return 0;
+    case LOGPIXELSY:
+      return screen->Dpi();
+    case BITSPIXEL:
+      return screen->Frame()->Depth();
+    case PLANES:
+      return 1;
+    case HORZSIZE:
+      return screen->Width() * 254 / (screen->Dpi() * 10);
+    case VERTSIZE:
+      return screen->Height() * 254 / (screen->Dpi() * 10);
+    case NUMCOLORS:
+      return -1;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_STRETCHBLT;
+    default:
+      return 0;
   }
 }
 
@@ -115,24 +125,36 @@ int GetSystemMetrics(int index) {
   auto screen = Screen::Current();
   switch (index) {
     case SM_CXSCREEN:
-    case SM_CXFULLSCREEN: return screen->Width();
-    case SM_CYSCREEN: return screen->Height();
-    case SM_CYFULLSCREEN: return screen->Height() - ScaleToScreen(26);
+    case SM_CXFULLSCREEN:
+      return screen->Width();
+    case SM_CYSCREEN:
+      return screen->Height();
+    case SM_CYFULLSCREEN:
+      return screen->Height() - ScaleToScreen(26);
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return ScaleToScreen(13);
-    case SM_CYCAPTION: return ScaleToScreen(24);
+    case SM_CYHSCROLL:
+      return ScaleToScreen(13);
+    case SM_CYCAPTION:
+      return ScaleToScreen(24);
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+      return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return ScaleToScreen(3);
+    case SM_CYDLGFRAME:
+      return ScaleToScreen(3);
     case SM_CXEDGE:
-    case SM_CYEDGE: return ScaleToScreen(2);
+    case SM_CYEDGE:
+      return ScaleToScreen(2);
     case SM_CXICON:
-    case SM_CYICON: return ScaleToScreen(32);
+    case SM_CYICON:
+      return ScaleToScreen(32);
     case SM_CXSMICON:
-    case SM_CYSMICON: return ScaleToScreen(16);
-    case SM_CYMENU: return ScaleToScreen(26);
-    default: return 0;
+    case SM_CYSMICON:
+      return ScaleToScreen(16);
+    case SM_CYMENU:
+      return ScaleToScreen(26);
+    default:
+      return 0;
   }
 }
 
@@ -141,6 +163,4 @@ DWORD GetSysColor(int index) {
   return DefaultSysColor(index, color) ? color : 0;
 }
 
-HBRUSH GetSysColorBrush(int index) {
-  return MakeHandle<HBRUSH>(GdiObjectTable::Instance().SystemColorBrush(index));
-}
+HBRUSH GetSysColorBrush(int index) { return MakeHandle<HBRUSH>(GdiObjectTable::Instance().SystemColorBrush(index)); }

@@ -25,8 +25,10 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const LaidOutLine& line : lines) widest = std::max(widest, line.width);
-    rect->right = static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(rect->left) + widest, INT32_MIN, INT32_MAX));
-    rect->bottom = static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(rect->top) + height, INT32_MIN, INT32_MAX));
+    rect->right = static_cast<LONG>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(rect->left) + widest, INT32_MIN, INT32_MAX));
+    rect->bottom = static_cast<LONG>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(rect->top) + height, INT32_MIN, INT32_MAX));
     return height;
   }
 

@@ -76,8 +76,12 @@ class FontObject : public GdiObject {
 class IconObject : public GdiObject {
  public:
   IconObject(std::shared_ptr<Surface> color, std::shared_ptr<Surface> mask, const ICONINFO& info)
-      : GdiObject(ObjectKind::Icon), color(std::move(color)), mask(std::move(mask)), isIcon(info.fIcon != FALSE),
-        hotspotX(info.xHotspot), hotspotY(info.yHotspot) {}
+      : GdiObject(ObjectKind::Icon),
+        color(std::move(color)),
+        mask(std::move(mask)),
+        isIcon(info.fIcon != FALSE),
+        hotspotX(info.xHotspot),
+        hotspotY(info.yHotspot) {}
   const std::shared_ptr<Surface> color;  // may be null: a monochrome icon
   const std::shared_ptr<Surface> mask;
   const bool isIcon;

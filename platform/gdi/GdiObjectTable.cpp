@@ -56,7 +56,8 @@ GdiObjectTable::GdiObjectTable() {
   stock_[SYSTEM_FONT] = AddLocked(std::make_shared<FontObject>(StockFont(FW_BOLD), true), true);
   stock_[DEFAULT_GUI_FONT] = AddLocked(std::make_shared<FontObject>(StockFont(FW_NORMAL), true), true);
   if (auto surface = Surface::Create(1, 1, 1)) {
-    defaultBitmap_ = AddLocked(std::make_shared<BitmapObject>(std::move(surface.value()), BitmapObject::Type::Device), true);
+    defaultBitmap_ =
+        AddLocked(std::make_shared<BitmapObject>(std::move(surface.value()), BitmapObject::Type::Device), true);
   }
   for (int index = 0; index < kSysColorCount; ++index) {
     COLORREF color = 0;

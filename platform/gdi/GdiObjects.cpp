@@ -11,12 +11,18 @@ namespace {
 
 DWORD KindToObjectType(ObjectKind kind) {
   switch (kind) {
-    case ObjectKind::Pen: return OBJ_PEN;
-    case ObjectKind::Brush: return OBJ_BRUSH;
-    case ObjectKind::Font: return OBJ_FONT;
-    case ObjectKind::Bitmap: return OBJ_BITMAP;
-    case ObjectKind::Region: return OBJ_REGION;
-    default: return 0;
+    case ObjectKind::Pen:
+      return OBJ_PEN;
+    case ObjectKind::Brush:
+      return OBJ_BRUSH;
+    case ObjectKind::Font:
+      return OBJ_FONT;
+    case ObjectKind::Bitmap:
+      return OBJ_BITMAP;
+    case ObjectKind::Region:
+      return OBJ_REGION;
+    default:
+      return 0;
   }
 }
 
@@ -82,17 +88,22 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   const std::uintptr_t handle = HandleValue(object);
   std::uintptr_t previous = 0;
   switch (found->Kind()) {
-    case ObjectKind::Pen: previous = context->SelectPen(handle, std::static_pointer_cast<PenObject>(found)); break;
+    case ObjectKind::Pen:
+      previous = context->SelectPen(handle, std::static_pointer_cast<PenObject>(found));
+      break;
     case ObjectKind::Brush:
       previous = context->SelectBrush(handle, std::static_pointer_cast<BrushObject>(found));
       break;
-    case ObjectKind::Font: previous = context->SelectFont(handle, std::static_pointer_cast<FontObject>(found)); break;
+    case ObjectKind::Font:
+      previous = context->SelectFont(handle, std::static_pointer_cast<FontObject>(found));
+      break;
     case ObjectKind::Bitmap:
       previous = context->SelectBitmap(handle, std::static_pointer_cast<BitmapObject>(found));
       break;
     case ObjectKind::Region:
       return MakeHandle<HGDIOBJ>(static_cast<std::uintptr_t>(SelectClipRgn(dc, reinterpret_cast<HRGN>(object))));
-    default: break;
+    default:
+      break;
   }
   if (previous == 0) SetLastError(ERROR_INVALID_PARAMETER);
   return MakeHandle<HGDIOBJ>(previous);
@@ -124,7 +135,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
       const auto& brush = static_cast<const BrushObject&>(*found);
       return Give(LOGBRUSH{static_cast<UINT>(brush.null ? BS_NULL : BS_SOLID), brush.color, 0}, size, buffer);
     }
-    case ObjectKind::Font: return Give(static_cast<const FontObject&>(*found).Effective(), size, buffer);
+    case ObjectKind::Font:
+      return Give(static_cast<const FontObject&>(*found).Effective(), size, buffer);
     case ObjectKind::Bitmap: {
       const auto& bitmap = static_cast<const BitmapObject&>(*found);
       const BITMAP info = Describe(bitmap);
@@ -133,8 +145,7 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
         dib.dsBm = info;
         dib.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
         dib.dsBmih.biWidth = info.bmWidth;
-        dib.dsBmih.biHeight =
-            bitmap.surface->Order() == RowOrder::BottomUp ? info.bmHeight : -info.bmHeight;
+        dib.dsBmih.biHeight = bitmap.surface->Order() == RowOrder::BottomUp ? info.bmHeight : -info.bmHeight;
         dib.dsBmih.biPlanes = 1;
         dib.dsBmih.biBitCount = info.bmBitsPixel;
         dib.dsBmih.biCompression = BI_RGB;
@@ -143,7 +154,9 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
       }
       return Give(info, size, buffer);
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
   }
 }
 
@@ -160,11 +173,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   auto context = LookupDc(dc);
   if (!context) return nullptr;
   switch (type) {
-    case OBJ_PEN: return MakeHandle<HGDIOBJ>(context->PenHandle());
-    case OBJ_BRUSH: return MakeHandle<HGDIOBJ>(context->BrushHandle());
-    case OBJ_FONT: return MakeHandle<HGDIOBJ>(context->FontHandle());
-    case OBJ_BITMAP: return MakeHandle<HGDIOBJ>(context->BitmapHandle());
-    default: return nullptr;
+    case OBJ_PEN:
+      return MakeHandle<HGDIOBJ>(context->PenHandle());
+    case OBJ_BRUSH:
+      return MakeHandle<HGDIOBJ>(context->BrushHandle());
+    case OBJ_FONT:
+      return MakeHandle<HGDIOBJ>(context->FontHandle());
+    case OBJ_BITMAP:
+      return MakeHandle<HGDIOBJ>(context->BitmapHandle());
+    default:
+      return nullptr;
   }
 }
 
@@ -250,13 +268,12 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     return nullptr;
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  const bool standardMasks =
-      header.biCompression == BI_BITFIELDS && header.biBitCount == 32 &&
-      reinterpret_cast<const DWORD*>(info->bmiColors)[0] == 0xFF0000u &&
-      reinterpret_cast<const DWORD*>(info->bmiColors)[1] == 0x00FF00u &&
-      reinterpret_cast<const DWORD*>(info->bmiColors)[2] == 0x0000FFu;
-  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biWidth <= 0 ||
-      header.biHeight == 0 || header.biHeight == INT32_MIN || (header.biCompression != BI_RGB && !standardMasks)) {
+  const bool standardMasks = header.biCompression == BI_BITFIELDS && header.biBitCount == 32 &&
+                             reinterpret_cast<const DWORD*>(info->bmiColors)[0] == 0xFF0000u &&
+                             reinterpret_cast<const DWORD*>(info->bmiColors)[1] == 0x00FF00u &&
+                             reinterpret_cast<const DWORD*>(info->bmiColors)[2] == 0x0000FFu;
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biWidth <= 0 || header.biHeight == 0 ||
+      header.biHeight == INT32_MIN || (header.biCompression != BI_RGB && !standardMasks)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

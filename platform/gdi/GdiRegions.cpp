@@ -40,12 +40,23 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
   if (!target || !a || !b) return ERROR;
   ClipList result;
   switch (mode) {
-    case RGN_AND: result = IntersectClip(a->rects, b->rects); break;
-    case RGN_OR: result = UnionClip(a->rects, b->rects); break;
-    case RGN_XOR: result = UnionClip(SubtractClip(a->rects, b->rects), SubtractClip(b->rects, a->rects)); break;
-    case RGN_DIFF: result = SubtractClip(a->rects, b->rects); break;
-    case RGN_COPY: result = a->rects; break;
-    default: return ERROR;
+    case RGN_AND:
+      result = IntersectClip(a->rects, b->rects);
+      break;
+    case RGN_OR:
+      result = UnionClip(a->rects, b->rects);
+      break;
+    case RGN_XOR:
+      result = UnionClip(SubtractClip(a->rects, b->rects), SubtractClip(b->rects, a->rects));
+      break;
+    case RGN_DIFF:
+      result = SubtractClip(a->rects, b->rects);
+      break;
+    case RGN_COPY:
+      result = a->rects;
+      break;
+    default:
+      return ERROR;
   }
   target->rects = std::move(result);
   return RegionType(target->rects);
@@ -83,7 +94,8 @@ int SelectClipRgn(HDC dc, HRGN region) {
   if (!found) return ERROR;
   // A region is given in the DC's logical coordinates.
   ClipList device;
-  for (const IntRect& rect : found->rects) device.push_back(context->ToDevice(rect.left, rect.top, rect.right, rect.bottom));
+  for (const IntRect& rect : found->rects)
+    device.push_back(context->ToDevice(rect.left, rect.top, rect.right, rect.bottom));
   return context->SelectClip(&device);
 }
 

@@ -105,7 +105,8 @@ BOOL GetTextExtentExPoint(HDC dc, LPCWSTR text, int count, int maxExtent, LPINT 
   if (!context || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
   auto font = CurrentFont(*context);
   if (!font) return FALSE;
-  const TextRun run = ShapeText(*font, std::u16string_view(text == nullptr ? u"" : text, static_cast<std::size_t>(count)));
+  const TextRun run =
+      ShapeText(*font, std::u16string_view(text == nullptr ? u"" : text, static_cast<std::size_t>(count)));
   size->cx = run.Width();
   size->cy = font->Height();
   if (fit != nullptr) {

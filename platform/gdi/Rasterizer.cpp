@@ -13,12 +13,18 @@ std::uint32_t* Row32(Surface& surface, int y) { return reinterpret_cast<std::uin
 
 Pixel Mixed(Pixel under, Pixel color, Mix mix) {
   switch (mix) {
-    case Mix::Copy: return color;
-    case Mix::Xor: return (under ^ color) & 0xFFFFFFu;
-    case Mix::Invert: return ~under & 0xFFFFFFu;
-    case Mix::Black: return 0;
-    case Mix::White: return 0xFFFFFFu;
-    case Mix::Nop: return under;
+    case Mix::Copy:
+      return color;
+    case Mix::Xor:
+      return (under ^ color) & 0xFFFFFFu;
+    case Mix::Invert:
+      return ~under & 0xFFFFFFu;
+    case Mix::Black:
+      return 0;
+    case Mix::White:
+      return 0xFFFFFFu;
+    case Mix::Nop:
+      return under;
   }
   return color;
 }
@@ -139,8 +145,8 @@ void DrawLine(const Canvas& canvas, DevicePoint a, DevicePoint b, int width, Pix
     const double length = std::hypot(to.x - from.x, to.y - from.y);
     if (length > 0) {
       const double nx = -(to.y - from.y) / length * radius, ny = (to.x - from.x) / length * radius;
-      const PointF band[] = {{from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny},
-                             {from.x - nx, from.y - ny}};
+      const PointF band[] = {
+          {from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny}, {from.x - nx, from.y - ny}};
       FillPolygonF(canvas, band, color, mix);
     }
     FillDisc(canvas, from, radius, color, mix);

@@ -6,7 +6,11 @@
 namespace platform {
 
 Surface::Surface(int width, int height, int depth, int stride, RowOrder order)
-    : width_(width), height_(height), depth_(depth), bytesPerPixel_(depth == 24 ? 3 : 4), stride_(stride),
+    : width_(width),
+      height_(height),
+      depth_(depth),
+      bytesPerPixel_(depth == 24 ? 3 : 4),
+      stride_(stride),
       order_(order) {}
 
 Surface::~Surface() {

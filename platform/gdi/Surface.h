@@ -36,8 +36,7 @@ class Surface {
 
   // depth is 1, 24 or 32 bits per pixel. The pixels start black (white for
   // a monochrome surface, as a fresh monochrome bitmap is).
-  static Result<std::shared_ptr<Surface>> Create(int width, int height, int depth,
-                                                 RowOrder order = RowOrder::TopDown);
+  static Result<std::shared_ptr<Surface>> Create(int width, int height, int depth, RowOrder order = RowOrder::TopDown);
   // A surface over memory the caller owns (a frame buffer in shared
   // memory), which must outlive the surface. stride is in bytes.
   static Result<std::shared_ptr<Surface>> Wrap(void* bits, int width, int height, int stride, int depth,

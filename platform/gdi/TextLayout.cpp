@@ -105,7 +105,8 @@ std::vector<LaidOutLine> LayOutText(const FontInstance& font, const TextLayoutRe
     }
     if (end >= marked.text.size()) break;
     // "\r\n" is one break.
-    start = end + ((marked.text[end] == u'\r' && end + 1 < marked.text.size() && marked.text[end + 1] == u'\n') ? 2 : 1);
+    start =
+        end + ((marked.text[end] == u'\r' && end + 1 < marked.text.size() && marked.text[end + 1] == u'\n') ? 2 : 1);
   }
   if (format & DT_END_ELLIPSIS) {
     for (LaidOutLine& line : lines) Ellipsize(line, font, request.maxWidth);

@@ -18,8 +18,8 @@ struct LaidOutLine {
 
 struct TextLayoutRequest {
   std::u16string_view text;
-  UINT format = 0;      // DT_ flags
-  int maxWidth = 0;     // the rectangle's width, for DT_WORDBREAK and DT_END_ELLIPSIS
+  UINT format = 0;   // DT_ flags
+  int maxWidth = 0;  // the rectangle's width, for DT_WORDBREAK and DT_END_ELLIPSIS
 };
 
 std::vector<LaidOutLine> LayOutText(const FontInstance& font, const TextLayoutRequest& request);

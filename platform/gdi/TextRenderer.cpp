@@ -42,8 +42,8 @@ TextRun ShapeText(const FontInstance& font, std::u16string_view text, const INT*
   return run;
 }
 
-void DrawTextRun(const DeviceContext& dc, const FontInstance& font, const TextRun& run, std::int64_t x,
-                 std::int64_t y, const TextDrawOptions& options) {
+void DrawTextRun(const DeviceContext& dc, const FontInstance& font, const TextRun& run, std::int64_t x, std::int64_t y,
+                 const TextDrawOptions& options) {
   Canvas canvas = dc.GetCanvas();
   ClipList clipped;
   if (options.clip) {

@@ -28,14 +28,14 @@ struct TextRun {
 TextRun ShapeText(const FontInstance& font, std::u16string_view text, const INT* dx = nullptr);
 
 struct TextDrawOptions {
-  UINT align = 0;                     // TA_ flags
-  bool fillBackground = false;        // the cell behind the text, in the background colour
-  std::optional<IntRect> clip;        // device coordinates
+  UINT align = 0;               // TA_ flags
+  bool fillBackground = false;  // the cell behind the text, in the background colour
+  std::optional<IntRect> clip;  // device coordinates
 };
 
 // Draws a run with its reference point at logical (x, y).
-void DrawTextRun(const DeviceContext& dc, const FontInstance& font, const TextRun& run, std::int64_t x,
-                 std::int64_t y, const TextDrawOptions& options);
+void DrawTextRun(const DeviceContext& dc, const FontInstance& font, const TextRun& run, std::int64_t x, std::int64_t y,
+                 const TextDrawOptions& options);
 
 // The font a DC draws with now; null when there are no font files.
 std::shared_ptr<const FontInstance> CurrentFont(const DeviceContext& dc);

@@ -35,8 +35,8 @@ Result<std::shared_ptr<DeviceEvent>> DeviceEvent::Map(std::shared_ptr<DeviceClie
   return std::shared_ptr<DeviceEvent>(new DeviceEvent(std::move(device), std::move(name), reset, shared.id, mapping));
 }
 
-DeviceEvent::DeviceEvent(std::shared_ptr<DeviceClient> device, std::u16string name, EventReset reset,
-                         std::uint32_t id, void* mapping)
+DeviceEvent::DeviceEvent(std::shared_ptr<DeviceClient> device, std::u16string name, EventReset reset, std::uint32_t id,
+                         void* mapping)
     : EventObject(reset, false, std::move(name)), device_(std::move(device)), id_(id), mapping_(mapping) {}
 
 DeviceEvent::~DeviceEvent() {

@@ -38,8 +38,7 @@ class QueueHooks final : public WaitCore::Hooks {
 }  // namespace
 }  // namespace platform
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
   std::vector<std::shared_ptr<platform::Waitable>> objects;
   if (count != 0) {
     auto found = platform::WaitablesOf(count, handles);

@@ -42,8 +42,7 @@ ProcessTable& ProcessTable::Process() {
   return *table;
 }
 
-ProcessTable::ProcessTable()
-    : epoll_(::epoll_create1(EPOLL_CLOEXEC)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+ProcessTable::ProcessTable() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.fd = wake_.Get();

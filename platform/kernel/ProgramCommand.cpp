@@ -1,6 +1,5 @@
 #include "kernel/ProgramCommand.h"
 
-
 namespace platform {
 namespace {
 

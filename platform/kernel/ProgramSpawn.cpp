@@ -52,7 +52,10 @@ Result<SpawnedProgram> SpawnProgram(std::u16string_view devicePath, std::u16stri
   }
   if (!S_ISREG(info.st_mode)) return MakeError(ERROR_ACCESS_DENIED, path + " is not a program");
   char magic[4] = {};
-  if (::read(file.Get(), magic, 4) != 4 || std::memcmp(magic, "\x7f" "ELF", 4) != 0) {
+  if (::read(file.Get(), magic, 4) != 4 || std::memcmp(magic,
+                                                       "\x7f"
+                                                       "ELF",
+                                                       4) != 0) {
     return MakeError(ERROR_BAD_EXE_FORMAT, path + " is not an ELF program");
   }
   if ((info.st_mode & S_IXUSR) == 0) return MakeError(ERROR_ACCESS_DENIED, path + " is not executable");

@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxCommandLine = 32767;
 
 struct SpawnedProgram {
   pid_t pid = 0;
-  UniqueFd pidfd;           // to learn of its end; invalid if the host has none
+  UniqueFd pidfd;             // to learn of its end; invalid if the host has none
   std::u16string devicePath;  // as the file's name is spelled on disk
 };
 

@@ -112,7 +112,8 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
       platform::FoldCase(platform::WideView(info->lpVerb)) != u"open") {
     return fail(ERROR_NOT_SUPPORTED);
   }
-  const std::u16string parameters = info->lpParameters != nullptr ? std::u16string(platform::WideView(info->lpParameters)) : u"";
+  const std::u16string parameters =
+      info->lpParameters != nullptr ? std::u16string(platform::WideView(info->lpParameters)) : u"";
   auto process = platform::Open(std::u16string(platform::WideView(info->lpFile)), parameters, 0);
   if (!process) return fail(process.error().code);
   if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {

@@ -41,7 +41,8 @@ bool ThreadObject::SetPriority(int priority) {
   // CAP_SYS_NICE (or a raised RLIMIT_NICE); without it the priority is only
   // recorded, which is what the handheld's programs can observe anyway.
   const pid_t id = threadId_.load();
-  if (id != 0 && !Ready()) ::setpriority(PRIO_PROCESS, static_cast<id_t>(id), kNiceOf[static_cast<std::size_t>(priority)]);
+  if (id != 0 && !Ready())
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(id), kNiceOf[static_cast<std::size_t>(priority)]);
   return true;
 }
 

@@ -34,10 +34,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     SetLastError(objects.error().code);
     return WAIT_FAILED;
   }
-  const std::size_t index =
-      platform::WaitCore::Wait(*objects, waitAll != FALSE, platform::WaitDeadline(milliseconds));
+  const std::size_t index = platform::WaitCore::Wait(*objects, waitAll != FALSE, platform::WaitDeadline(milliseconds));
   if (index == platform::WaitCore::kTimedOut) return WAIT_TIMEOUT;
   return WAIT_OBJECT_0 + static_cast<DWORD>(index);
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) { return WaitForMultipleObjects(1, &handle, FALSE, milliseconds); }
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}

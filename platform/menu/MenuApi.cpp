@@ -14,8 +14,8 @@ using platform::MenuTable;
 
 namespace {
 
-constexpr UINT kAcceptedFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_MENUBARBREAK | MF_MENUBREAK |
-                                MF_OWNERDRAW | MF_SEPARATOR;
+constexpr UINT kAcceptedFlags =
+    MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_SEPARATOR;
 
 // Builds the item AppendMenu and InsertMenu describe; false for a pop-up
 // that is not a menu or is the menu itself.

@@ -17,8 +17,8 @@
 namespace platform {
 
 struct MenuItem {
-  UINT flags = 0;     // MF_ flags without MF_BYPOSITION
-  UINT_PTR id = 0;    // the command, or for MF_POPUP the pop-up's handle
+  UINT flags = 0;   // MF_ flags without MF_BYPOSITION
+  UINT_PTR id = 0;  // the command, or for MF_POPUP the pop-up's handle
   std::u16string text;
   ULONG_PTR itemData = 0;  // what an owner-drawn item carries
 

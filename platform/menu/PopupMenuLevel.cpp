@@ -49,7 +49,7 @@ PopupMenuLevel::PopupMenuLevel(HMENU menu, HWND owner, std::vector<MenuItem> ite
     if (item.Separator()) {
       height = separatorHeight;
     } else if (item.flags & MF_OWNERDRAW) {
-      MEASUREITEMSTRUCT measure{ODT_MENU, 0, static_cast<UINT>(item.id), 0, static_cast<UINT>(rowHeight),
+      MEASUREITEMSTRUCT measure{ODT_MENU,     0, static_cast<UINT>(item.id), 0, static_cast<UINT>(rowHeight),
                                 item.itemData};
       SendMessage(owner_, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
       height = static_cast<int>(std::min<UINT>(measure.itemHeight, 2048));
@@ -126,8 +126,9 @@ void PopupMenuLevel::PaintRow(HDC dc, std::size_t index) const {
     if (item.flags & MF_GRAYED) state |= ODS_GRAYED;
     if (item.flags & MF_DISABLED) state |= ODS_DISABLED;
     if (item.flags & MF_CHECKED) state |= ODS_CHECKED;
-    DRAWITEMSTRUCT draw{ODT_MENU, 0,  static_cast<UINT>(item.id), ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(menu_),
-                        dc,       row.rect, item.itemData};
+    DRAWITEMSTRUCT draw{
+        ODT_MENU,     0, static_cast<UINT>(item.id), ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(menu_), dc, row.rect,
+        item.itemData};
     SendMessage(owner_, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
     return;
   }

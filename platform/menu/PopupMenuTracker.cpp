@@ -74,9 +74,9 @@ bool PopupMenuTracker::Open(HMENU menu, POINT at, const RECT* exclude, int paren
     if (place.x + size.cx > GetSystemMetrics(SM_CXSCREEN)) place.x = parent.left - size.cx + 1;
   }
   place = OnScreen(place, size);
-  HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupMenuClass, u"",
-                               WS_POPUP | WS_BORDER, place.x, place.y, size.cx, size.cy, owner_, nullptr, nullptr,
-                               nullptr);
+  HWND window =
+      CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupMenuClass, u"", WS_POPUP | WS_BORDER,
+                     place.x, place.y, size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
   if (window == nullptr) return false;
   level->SetWindow(window);
   levels_.push_back(std::move(level));

@@ -65,8 +65,10 @@ std::optional<std::vector<BYTE>> ReadImageFile(LPCWSTR path) {
     while (ok && got < bytes.size()) {
       const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else got += static_cast<std::size_t>(n);
+      if (n <= 0)
+        ok = false;
+      else
+        got += static_cast<std::size_t>(n);
     }
   }
   close(fd);

@@ -101,7 +101,7 @@ DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
   }
   // The program's path is worked out each time: the device root it is seen
   // from can change (tests use one root after another).
-  const std::u16string path = processPath     ? *processPath
+  const std::u16string path = processPath           ? *processPath
                               : loaded->IsProgram() ? platform::ProgramDevicePath()
                                                     : loaded->DevicePath();
   if (!platform::CopyWide(fileName, capacity, path)) {

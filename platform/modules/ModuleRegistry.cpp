@@ -30,7 +30,8 @@ ModuleRegistry& ModuleRegistry::Instance() {
 Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   std::lock_guard loader(loaderLock_);
   const PlatformModuleName* platformModule = FindPlatformModule(name);
-  auto file = platformModule != nullptr ? LocatePlatformModule(*platformModule) : LocateModule(name, ProgramDevicePath());
+  auto file =
+      platformModule != nullptr ? LocatePlatformModule(*platformModule) : LocateModule(name, ProgramDevicePath());
   if (!file) return file.error();
   struct stat info {};
   if (::stat(file->host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -49,9 +50,9 @@ Result<HMODULE> ModuleRegistry::Load(std::u16string_view name) {
   if (!LooksLikeSharedObject(file->host)) {
     return MakeError(ERROR_BAD_EXE_FORMAT, file->host.string() + " is not a shared library");
   }
-  auto opened = LoadedModule::Open(file->host, std::move(file->device), identity,
-                                   platformModule != nullptr ? platformModule->ordinals
-                                                             : std::span<const PlatformOrdinal>{});
+  auto opened =
+      LoadedModule::Open(file->host, std::move(file->device), identity,
+                         platformModule != nullptr ? platformModule->ordinals : std::span<const PlatformOrdinal>{});
   if (!opened) return opened.error();
   std::shared_ptr<LoadedModule> module = std::move(*opened);
   const HMODULE handle = module->Handle();

@@ -15,8 +15,8 @@ std::shared_ptr<const DeviceRoot> currentRoot;
 std::uint64_t nextGeneration = 1;
 
 // The folders every handheld has.
-const char* const kFolders[] = {"Windows", "Windows/Start Menu", "Windows/Start Menu/Programs",
-                                "Program Files", "My Documents", "Temp", ".run"};
+const char* const kFolders[] = {
+    "Windows", "Windows/Start Menu", "Windows/Start Menu/Programs", "Program Files", "My Documents", "Temp", ".run"};
 
 }  // namespace
 

@@ -78,7 +78,8 @@ Result<BatteryScript::Step> BatteryScript::ParseStep(std::string_view text) {
   if (words.size() < 2) return MakeError(ERROR_INVALID_DATA, "a step needs a time and a level, such as \"600s 20%\"");
   Step step;
   auto tick = TimeOf(words[0]);
-  if (!tick) return MakeError(ERROR_INVALID_DATA, "\"" + std::string(words[0]) + "\" is not a time such as 90s, 10m or 1h");
+  if (!tick)
+    return MakeError(ERROR_INVALID_DATA, "\"" + std::string(words[0]) + "\" is not a time such as 90s, 10m or 1h");
   step.tick = *tick;
   auto percent = NumberWithUnit(words[1], "%");
   if (!percent || *percent < 0 || *percent > 100) {

@@ -60,10 +60,10 @@ std::optional<DhcpLease> LeaseOf(const HostPaths& paths, const std::string& name
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string file = it->path().filename().string();
-      const bool named = file == std::to_string(index) || file == "dhclient.leases" ||
-                         ((file.ends_with(".lease") || file.ends_with(".leases")) &&
-                          (file.find("-" + name + ".") != std::string::npos ||
-                           file.find("." + name + ".") != std::string::npos));
+      const bool named =
+          file == std::to_string(index) || file == "dhclient.leases" ||
+          ((file.ends_with(".lease") || file.ends_with(".leases")) &&
+           (file.find("-" + name + ".") != std::string::npos || file.find("." + name + ".") != std::string::npos));
       if (!named) continue;
       struct stat info {};
       if (::stat(it->path().c_str(), &info) != 0 || (best && info.st_mtime <= bestTime)) continue;
@@ -128,7 +128,8 @@ std::vector<HostInterface> ReadHostInterfaces(const HostPaths& paths, const std:
     if (!index || *index <= 0 || *index > 0x7FFFFFFF) continue;
     item.index = static_cast<DWORD>(*index);
     item.type = TypeOf(folder);
-    item.mtu = static_cast<DWORD>(std::clamp<std::int64_t>(ReadIntAttribute(folder / "mtu").value_or(0), 0, 0xFFFFFFFF));
+    item.mtu =
+        static_cast<DWORD>(std::clamp<std::int64_t>(ReadIntAttribute(folder / "mtu").value_or(0), 0, 0xFFFFFFFF));
     const std::int64_t mbps = ReadIntAttribute(folder / "speed").value_or(0);
     item.speed = item.type == MIB_IF_TYPE_LOOPBACK
                      ? 10'000'000

@@ -25,7 +25,7 @@ struct HostInterface {
   DWORD index = 0;
   DWORD type = MIB_IF_TYPE_OTHER;
   DWORD mtu = 0;
-  DWORD speed = 0;  // bits per second, clamped to 32 bits
+  DWORD speed = 0;                    // bits per second, clamped to 32 bits
   std::vector<BYTE> physicalAddress;  // empty when the interface has none
   bool adminUp = false;
   DWORD operStatus = MIB_IF_OPER_STATUS_NON_OPERATIONAL;

@@ -17,8 +17,8 @@ struct HostPaths {
   std::filesystem::path proc = "/proc";
   std::filesystem::path resolvConf = "/etc/resolv.conf";
   // Folders searched for DHCP leases, in this order.
-  std::vector<std::filesystem::path> leaseFolders = {"/run/systemd/netif/leases", "/var/lib/dhcp",
-                                                     "/var/lib/dhclient", "/var/lib/NetworkManager"};
+  std::vector<std::filesystem::path> leaseFolders = {"/run/systemd/netif/leases", "/var/lib/dhcp", "/var/lib/dhclient",
+                                                     "/var/lib/NetworkManager"};
 };
 
 // The paths of this process. Thread-safe; the object stays valid for its

@@ -17,7 +17,9 @@ std::optional<DWORD> Seconds(std::int64_t value) {
   return static_cast<DWORD>(std::min(value, kMaxDword));
 }
 
-int Milli(std::int64_t micro) { return static_cast<int>(std::clamp<std::int64_t>(micro / 1000, -2'000'000'000, 2'000'000'000)); }
+int Milli(std::int64_t micro) {
+  return static_cast<int>(std::clamp<std::int64_t>(micro / 1000, -2'000'000'000, 2'000'000'000));
+}
 
 BYTE ChemistryOf(const std::string& technology) {
   if (technology == "Li-ion") return BATTERY_CHEMISTRY_LION;

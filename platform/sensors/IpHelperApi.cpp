@@ -61,8 +61,8 @@ DWORD GetInterfaceInfo(PIP_INTERFACE_INFO table, PULONG size) {
   if (size == nullptr) return ERROR_INVALID_PARAMETER;
   const auto adapters = Adapters();
   if (adapters.empty()) return ERROR_NO_DATA;
-  const std::size_t needed =
-      std::max(sizeof(IP_INTERFACE_INFO), offsetof(IP_INTERFACE_INFO, Adapter) + adapters.size() * sizeof(IP_ADAPTER_INDEX_MAP));
+  const std::size_t needed = std::max(
+      sizeof(IP_INTERFACE_INFO), offsetof(IP_INTERFACE_INFO, Adapter) + adapters.size() * sizeof(IP_ADAPTER_INDEX_MAP));
   if (!Fits(size, needed, table)) return ERROR_INSUFFICIENT_BUFFER;
   std::memset(table, 0, needed);
   table->NumAdapters = static_cast<LONG>(adapters.size());

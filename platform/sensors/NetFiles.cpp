@@ -152,7 +152,7 @@ std::map<std::string, InterfaceCounters> ParseNetDev(std::string_view text) {
       values[i] = value.value_or(0);
     }
     if (!good) continue;
-    counters[std::string(name)] = {values[0], values[1], values[2], values[3], values[7],
+    counters[std::string(name)] = {values[0], values[1], values[2],  values[3], values[7],
                                    values[8], values[9], values[10], values[11]};
   }
   return counters;
@@ -170,7 +170,8 @@ std::map<std::string, std::uint32_t> ParseDefaultGateways(std::string_view text)
     const auto flags = Unsigned(fields[3], 16);
     const auto mask = Unsigned(fields[7], 16);
     if (!destination || !gateway || !flags || !mask || *gateway > 0xFFFFFFFFu) continue;
-    if (*destination != 0 || *mask != 0 || (*flags & (kRouteUp | kRouteGateway)) != (kRouteUp | kRouteGateway)) continue;
+    if (*destination != 0 || *mask != 0 || (*flags & (kRouteUp | kRouteGateway)) != (kRouteUp | kRouteGateway))
+      continue;
     gateways.emplace(std::string(fields[0]), static_cast<std::uint32_t>(*gateway));
   }
   return gateways;

@@ -26,7 +26,7 @@ std::map<std::string, InterfaceCounters> ParseNetDev(std::string_view text);
 std::map<std::string, std::uint32_t> ParseDefaultGateways(std::string_view text);
 
 struct ResolverConfig {
-  std::string domain;                    // "domain", else the first "search" entry
+  std::string domain;                      // "domain", else the first "search" entry
   std::vector<std::uint32_t> nameservers;  // IPv4 only, network byte order
 };
 ResolverConfig ParseResolvConf(std::string_view text);

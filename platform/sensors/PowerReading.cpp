@@ -22,9 +22,8 @@ SYSTEM_POWER_STATUS_EX2 StatusOf(const PowerReading& reading) {
   SYSTEM_POWER_STATUS_EX2 status{};
   status.ACLineStatus = reading.acLine;
   status.BatteryFlag = BatteryFlagOf(reading);
-  status.BatteryLifePercent = reading.batteryPresent && reading.percent
-                                  ? static_cast<BYTE>(*reading.percent)
-                                  : static_cast<BYTE>(BATTERY_PERCENTAGE_UNKNOWN);
+  status.BatteryLifePercent = reading.batteryPresent && reading.percent ? static_cast<BYTE>(*reading.percent)
+                                                                        : static_cast<BYTE>(BATTERY_PERCENTAGE_UNKNOWN);
   status.BatteryLifeTime = reading.lifeSeconds.value_or(BATTERY_LIFE_UNKNOWN);
   status.BatteryFullLifeTime = reading.fullLifeSeconds.value_or(BATTERY_LIFE_UNKNOWN);
   status.BackupBatteryFlag = BATTERY_FLAG_NO_BATTERY;

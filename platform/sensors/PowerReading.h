@@ -13,13 +13,13 @@ namespace platform {
 struct PowerReading {
   BYTE acLine = AC_LINE_ONLINE;
   bool batteryPresent = false;
-  std::optional<int> percent;           // 0-100
+  std::optional<int> percent;  // 0-100
   bool charging = false;
-  std::optional<DWORD> lifeSeconds;     // remaining at the present drain
-  std::optional<DWORD> fullLifeSeconds; // of a full charge at the present drain
+  std::optional<DWORD> lifeSeconds;      // remaining at the present drain
+  std::optional<DWORD> fullLifeSeconds;  // of a full charge at the present drain
   std::optional<int> voltageMv;
-  std::optional<int> currentMa;         // negative while discharging
-  std::optional<int> temperatureTenths; // tenths of a degree Celsius
+  std::optional<int> currentMa;          // negative while discharging
+  std::optional<int> temperatureTenths;  // tenths of a degree Celsius
   BYTE chemistry = BATTERY_CHEMISTRY_UNKNOWN;
 };
 

@@ -25,11 +25,16 @@ ButtonBinding DefaultBinding(BYTE virtualKey) {
   // and App4 is OK: the shell's own actions, which need no program that a
   // device might lack.
   switch (virtualKey) {
-    case VK_APP1: return ButtonBinding{ButtonAction::StartMenu, u""};
-    case VK_APP2: return ButtonBinding{ButtonAction::Today, u""};
-    case VK_APP3: return ButtonBinding{ButtonAction::Rotate, u""};
-    case VK_APP4: return ButtonBinding{ButtonAction::OkClose, u""};
-    default: return ButtonBinding{};
+    case VK_APP1:
+      return ButtonBinding{ButtonAction::StartMenu, u""};
+    case VK_APP2:
+      return ButtonBinding{ButtonAction::Today, u""};
+    case VK_APP3:
+      return ButtonBinding{ButtonAction::Rotate, u""};
+    case VK_APP4:
+      return ButtonBinding{ButtonAction::OkClose, u""};
+    default:
+      return ButtonBinding{};
   }
 }
 

@@ -16,7 +16,7 @@ namespace platform::shell {
 
 // The "Flags" values.
 enum class ButtonAction : DWORD {
-  Command = 0,      // run the default value's command line
+  Command = 0,  // run the default value's command line
   StartMenu = 1,
   InputPanel = 2,
   Today = 3,
@@ -25,7 +25,7 @@ enum class ButtonAction : DWORD {
   ScrollLeft = 6,
   ScrollRight = 7,
   Nothing = 8,
-  OkClose = 9,      // what a tap on the title bar's OK button does
+  OkClose = 9,  // what a tap on the title bar's OK button does
   ContextMenu = 10,
   Rotate = 11,
 };

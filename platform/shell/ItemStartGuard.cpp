@@ -28,9 +28,7 @@ bool ItemStartGuard::BeginStart(std::u16string_view itemName) {
   return true;
 }
 
-void ItemStartGuard::StartsSurvived() {
-  RegDeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kStartsKey).c_str());
-}
+void ItemStartGuard::StartsSurvived() { RegDeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kStartsKey).c_str()); }
 
 DWORD ItemStartGuard::Attempts(std::u16string_view itemName) const {
   RegKey starts = RegKey::Open(HKEY_LOCAL_MACHINE, kStartsKey);

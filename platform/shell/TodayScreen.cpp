@@ -54,9 +54,9 @@ COLORREF WatermarkColor(int y, int height) {
 std::unique_ptr<TodayScreen> TodayScreen::Create(const RECT& area) {
   if (!RegisterTodayClass()) return nullptr;
   std::unique_ptr<TodayScreen> screen(new TodayScreen());
-  HWND window = CreateWindowEx(0, kClassName, u"Today", WS_POPUP | WS_CLIPCHILDREN, area.left, area.top,
-                               area.right - area.left, area.bottom - area.top, nullptr, nullptr,
-                               GetModuleHandle(nullptr), nullptr);
+  HWND window =
+      CreateWindowEx(0, kClassName, u"Today", WS_POPUP | WS_CLIPCHILDREN, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
   if (window == nullptr) return nullptr;
   screen->window_ = window;
   Screens().Bind(window, screen.get());
@@ -126,8 +126,8 @@ std::unique_ptr<TodayScreen::LoadedItem> TodayScreen::LoadItem(const TodayItemEn
   item.tlit = tlitCustom;
   item.dwOrder = entry.order;
   item.fEnabled = TRUE;
-  item.fOptions = GetProcAddress(module, reinterpret_cast<LPCSTR>(
-                                             static_cast<std::uintptr_t>(TODAY_ORDINAL_OPTIONS))) != nullptr;
+  item.fOptions =
+      GetProcAddress(module, reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(TODAY_ORDINAL_OPTIONS))) != nullptr;
   item.grfFlags = entry.optionFlags;
   const std::size_t pathLength = std::min<std::size_t>(entry.dllPath.size(), MAX_PATH - 1);
   std::copy_n(entry.dllPath.begin(), pathLength, item.szDLLPath);
@@ -282,10 +282,14 @@ LRESULT TodayScreen::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case TODAYM_GETCOLOR:
       switch (wParam) {
-        case TODAYCOLOR_TEXT: return GetSysColor(COLOR_WINDOWTEXT);
-        case TODAYCOLOR_HIGHLIGHT: return GetSysColor(COLOR_HIGHLIGHT);
-        case TODAYCOLOR_HIGHLIGHTEDTEXT: return GetSysColor(COLOR_HIGHLIGHTTEXT);
-        default: return 0;
+        case TODAYCOLOR_TEXT:
+          return GetSysColor(COLOR_WINDOWTEXT);
+        case TODAYCOLOR_HIGHLIGHT:
+          return GetSysColor(COLOR_HIGHLIGHT);
+        case TODAYCOLOR_HIGHLIGHTEDTEXT:
+          return GetSysColor(COLOR_HIGHLIGHTTEXT);
+        default:
+          return 0;
       }
     case TODAYM_DRAWWATERMARK: {
       const auto* info = reinterpret_cast<const TODAYDRAWWATERMARKINFO*>(lParam);

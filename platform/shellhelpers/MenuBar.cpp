@@ -66,8 +66,9 @@ void Paint(HWND bar, MenuBarState& state) {
     COLORREF color = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
     if (pressed) color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     DrawControlText(dc, nullptr, button.source.text.c_str(), face, color, DT_CENTER);
-    FillSolid(dc, RECT{button.rect.right - 1, button.rect.top + ControlScale(4), button.rect.right,
-                       button.rect.bottom - ControlScale(4)},
+    FillSolid(dc,
+              RECT{button.rect.right - 1, button.rect.top + ControlScale(4), button.rect.right,
+                   button.rect.bottom - ControlScale(4)},
               GetSysColor(COLOR_BTNSHADOW));
   }
   EndPaint(bar, &paint);
@@ -87,7 +88,8 @@ void Press(HWND bar, MenuBarState& state, int index) {
   const MenuBarButton button = state.buttons[static_cast<std::size_t>(index)];
   if (button.source.flags & kMenuBarButtonDisabled) return;
   HWND owner = state.owner;
-  HMENU popup = button.source.popup >= 0 && state.menu != nullptr ? GetSubMenu(state.menu, button.source.popup) : nullptr;
+  HMENU popup =
+      button.source.popup >= 0 && state.menu != nullptr ? GetSubMenu(state.menu, button.source.popup) : nullptr;
   if (popup == nullptr) {
     PostMessage(owner, WM_COMMAND, MAKEWPARAM(button.source.command, 0), reinterpret_cast<LPARAM>(bar));
     return;
@@ -108,14 +110,18 @@ LRESULT MenuBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!held) return DefWindowProc(bar, message, wParam, lParam);
   MenuBarState& state = *held;
   switch (message) {
-    case WM_PAINT: Paint(bar, state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(bar, state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_LBUTTONUP: {
       const int index = ButtonAt(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (index >= 0) Press(bar, state, index);
       return 0;
     }
-    case SHCMBM_GETMENU: return reinterpret_cast<LRESULT>(state.menu);
+    case SHCMBM_GETMENU:
+      return reinterpret_cast<LRESULT>(state.menu);
     case SHCMBM_GETSUBMENU:
       for (const MenuBarButton& button : state.buttons) {
         if (button.source.command == static_cast<WORD>(lParam) && button.source.popup >= 0 && state.menu != nullptr) {
@@ -130,7 +136,8 @@ LRESULT MenuBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       States().Detach(bar);
       return DefWindowProc(bar, message, wParam, lParam);
-    default: return DefWindowProc(bar, message, wParam, lParam);
+    default:
+      return DefWindowProc(bar, message, wParam, lParam);
   }
 }
 

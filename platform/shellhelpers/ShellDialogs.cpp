@@ -40,7 +40,8 @@ LRESULT DoneButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) 
       if (IsWindow(dialog)) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(button));
       return 0;
     }
-    default: return DefWindowProc(button, message, wParam, lParam);
+    default:
+      return DefWindowProc(button, message, wParam, lParam);
   }
 }
 
@@ -73,9 +74,9 @@ void ShowDoneButton(HWND dialog, bool show) {
     RegisterDoneButtonClass();
     const int band = TitleBand();
     const int width = ControlScale(26);
-    HWND button = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kDoneButtonClass, u"",
-                                 WS_POPUP, GetSystemMetrics(SM_CXSCREEN) - width, 0, width, band, dialog, nullptr,
-                                 nullptr, nullptr);
+    HWND button =
+        CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kDoneButtonClass, u"", WS_POPUP,
+                       GetSystemMetrics(SM_CXSCREEN) - width, 0, width, band, dialog, nullptr, nullptr, nullptr);
     if (button == nullptr) return;
     SetWindowLong(button, GWL_USERDATA, static_cast<LONG>(reinterpret_cast<std::uintptr_t>(dialog)));
     LONG previous = record.previousProcedure;
@@ -206,10 +207,17 @@ extern "C" HRESULT SHGetUIMetrics(SHUIMETRIC metric, PVOID buffer, DWORD bufferS
   if (required != nullptr) *required = sizeof(DWORD);
   DWORD value = 0;
   switch (metric) {
-    case SHUIM_FONTSIZE_POINT: value = 8; break;
-    case SHUIM_FONTSIZE_PIXEL: value = static_cast<DWORD>(platform::FontLineHeight(nullptr)); break;
-    case SHUIM_FONTSIZE_PERCENTAGE: value = 100; break;
-    default: return E_INVALIDARG;
+    case SHUIM_FONTSIZE_POINT:
+      value = 8;
+      break;
+    case SHUIM_FONTSIZE_PIXEL:
+      value = static_cast<DWORD>(platform::FontLineHeight(nullptr));
+      break;
+    case SHUIM_FONTSIZE_PERCENTAGE:
+      value = 100;
+      break;
+    default:
+      return E_INVALIDARG;
   }
   if (buffer == nullptr || bufferSize < sizeof(DWORD)) return E_INVALIDARG;
   *static_cast<DWORD*>(buffer) = value;

@@ -11,7 +11,7 @@ namespace platform {
 
 struct ShellWindowRecord {
   ShellWindowState state;
-  HWND doneButton = nullptr;  // the stand-in button window
+  HWND doneButton = nullptr;   // the stand-in button window
   LONG previousProcedure = 0;  // the dialog's procedure before the Done button's
 };
 

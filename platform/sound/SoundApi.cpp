@@ -36,8 +36,8 @@ struct Resolved {
 };
 
 platform::Result<Resolved> Resolve(std::u16string_view name, DWORD flags) {
-  const bool asAlias = (flags & SND_ALIAS) == SND_ALIAS ||
-                       ((flags & SND_FILENAME) == 0 && platform::AliasPath(name).has_value());
+  const bool asAlias =
+      (flags & SND_ALIAS) == SND_ALIAS || ((flags & SND_FILENAME) == 0 && platform::AliasPath(name).has_value());
   std::u16string path(name);
   Resolved resolved{platform::Utf16ToUtf8(name), {}};
   if (asAlias) {
@@ -99,7 +99,8 @@ BOOL Play(const Resolved& sound, DWORD flags, const char* mode, const std::strin
     return TRUE;
   }
   auto started = player.PlayAsync(*command, (flags & SND_LOOP) != 0);
-  AppendSoundLog(sound.label, mode, volume, prefix + (started ? std::string("started") : "failed: " + started.error().message));
+  AppendSoundLog(sound.label, mode, volume,
+                 prefix + (started ? std::string("started") : "failed: " + started.error().message));
   if (!started) {
     SetLastError(started.error().code);
     return FALSE;
@@ -119,7 +120,8 @@ BOOL PlaySound(LPCWSTR sound, HMODULE, DWORD flags) {
   const std::string mode = ModeOf(flags);
   const std::string label = platform::Utf16ToUtf8(platform::WideView(sound));
   if ((flags & SND_MEMORY) != 0 || (flags & SND_RESOURCE) == SND_RESOURCE) {
-    AppendSoundLog("(memory or resource)", mode, DeviceVolume(), "failed: sounds in memory and resources are not supported");
+    AppendSoundLog("(memory or resource)", mode, DeviceVolume(),
+                   "failed: sounds in memory and resources are not supported");
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }

@@ -27,7 +27,8 @@ void AppendSoundLog(std::string_view sound, std::string_view mode, DWORD volume,
   std::string line = std::to_string(static_cast<DWORD>(CurrentClock()->Ticks()));
   line.append("\t").append(field(sound)).append("\t").append(mode).append("\t").append(number);
   line.append("\t").append(field(result)).append("\n");
-  UniqueFd fd(::open((root->RunDir() / "sound.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  UniqueFd fd(
+      ::open((root->RunDir() / "sound.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.Valid()) return;
   // A short write on a local file means the disk is full; the log is
   // best effort and never stops a sound.

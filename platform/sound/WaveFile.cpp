@@ -52,14 +52,16 @@ Result<WaveFormat> ParseWave(std::span<const std::uint8_t> bytes) {
       wave.bitsPerSample = Le16(bytes, body + 14);
       const std::uint16_t bits = wave.bitsPerSample;
       if (wave.format == kPcm) {
-        if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return Bad("PCM samples of " + std::to_string(bits) + " bits");
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+          return Bad("PCM samples of " + std::to_string(bits) + " bits");
       } else if (wave.format == kFloat) {
         if (bits != 32 && bits != 64) return Bad("float samples of " + std::to_string(bits) + " bits");
       } else {
         return Bad("format " + std::to_string(wave.format) + " is neither PCM nor float");
       }
       if (wave.channels < 1 || wave.channels > 8) return Bad(std::to_string(wave.channels) + " channels");
-      if (wave.sampleRate < 1 || wave.sampleRate > 384'000) return Bad("a sample rate of " + std::to_string(wave.sampleRate));
+      if (wave.sampleRate < 1 || wave.sampleRate > 384'000)
+        return Bad("a sample rate of " + std::to_string(wave.sampleRate));
       if (wave.blockAlign != wave.channels * bits / 8) return Bad("the block alignment does not match the samples");
       if (byteRate != wave.sampleRate * wave.blockAlign) return Bad("the byte rate does not match the samples");
       haveFormat = true;

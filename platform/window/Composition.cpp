@@ -35,8 +35,8 @@ void ComposeTopLevels(Surface& frame, const RECT& wanted, const TopLevelStack& s
     const WindowPixels pixels = pixelsOf(*id);
     if (pixels.bits == nullptr) continue;
     const RECT onScreen = IntersectRects(
-        area, IntersectRects(info->rect, OffsetBy(RECT{0, 0, pixels.width, pixels.height}, info->rect.left,
-                                                  info->rect.top)));
+        area,
+        IntersectRects(info->rect, OffsetBy(RECT{0, 0, pixels.width, pixels.height}, info->rect.left, info->rect.top)));
     if (IsEmptyRect(onScreen)) continue;
     const auto bytes = static_cast<std::size_t>(onScreen.right - onScreen.left) * 4;
     for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {

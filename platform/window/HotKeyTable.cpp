@@ -41,9 +41,8 @@ DWORD HotKeyTable::Register(std::uint32_t owner, WindowId window, int id, UINT m
   }
   const UINT key = Normalized(modifiers, virtualKey);
   if (Holder(key, virtualKey) != nullptr) return ERROR_HOTKEY_ALREADY_REGISTERED;
-  const bool idTaken = std::any_of(active_.begin(), active_.end(), [&](const Entry& entry) {
-    return entry.window == window && entry.id == id;
-  });
+  const bool idTaken = std::any_of(active_.begin(), active_.end(),
+                                   [&](const Entry& entry) { return entry.window == window && entry.id == id; });
   if (idTaken) return ERROR_HOTKEY_ALREADY_REGISTERED;
   active_.push_back(Entry{owner, window, id, modifiers, virtualKey});
   return 0;
@@ -56,9 +55,8 @@ bool HotKeyTable::Unregister(std::uint32_t owner, WindowId window, int id) {
   if (found == active_.end()) {
     // A lent hot key is still its window's to give up.
     const auto before = lent_.size();
-    std::erase_if(lent_, [&](const Entry& entry) {
-      return entry.owner == owner && entry.window == window && entry.id == id;
-    });
+    std::erase_if(lent_,
+                  [&](const Entry& entry) { return entry.owner == owner && entry.window == window && entry.id == id; });
     return lent_.size() != before;
   }
   const Entry gone = *found;

@@ -74,7 +74,8 @@ class HotKeyTable {
   // After a key became free: the latest hot key lent for it comes back.
   void Restore(UINT normalized, UINT virtualKey);
   UINT ModifiersDown() const;
-  template <class Drop> void Remove(Drop drop);
+  template <class Drop>
+  void Remove(Drop drop);
 
   std::vector<Entry> active_;
   std::vector<Entry> lent_;  // oldest first

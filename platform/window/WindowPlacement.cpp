@@ -68,12 +68,12 @@ HWND WindowPlacement::Reparent(HWND handle, HWND newParentHandle) {
   }
   if (window->Queue() != manager_.CurrentQueue()) {
     lock.unlock();
-    return reinterpret_cast<HWND>(
-        manager_.Router()
-            .RunOnOwner(window, [this, handle, newParentHandle] {
-              return reinterpret_cast<LRESULT>(Reparent(handle, newParentHandle));
-            })
-            .value_or(0));
+    return reinterpret_cast<HWND>(manager_.Router()
+                                      .RunOnOwner(window,
+                                                  [this, handle, newParentHandle] {
+                                                    return reinterpret_cast<LRESULT>(Reparent(handle, newParentHandle));
+                                                  })
+                                      .value_or(0));
   }
   // Only children change parents: a top-level window's pixels, stacking and
   // activation belong to the device, and a child that became one would

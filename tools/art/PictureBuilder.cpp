@@ -23,7 +23,8 @@ std::string VariantName(const PictureSpec& entry, Resolution resolution) {
 
 }  // namespace
 
-std::filesystem::path VariantPath(const std::filesystem::path& outDir, const PictureSpec& entry, Resolution resolution) {
+std::filesystem::path VariantPath(const std::filesystem::path& outDir, const PictureSpec& entry,
+                                  Resolution resolution) {
   const char* folder = resolution == Resolution::Low ? "lo" : "hi";
   return outDir / folder / (entry.name + "." + FormatExtension(entry.format));
 }

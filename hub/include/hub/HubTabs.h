@@ -60,8 +60,8 @@ struct FeatureTab {
 // The feature and slot of tabs 0-5; false for Help, Settings and anything
 // else.
 constexpr bool FeatureOfTab(int tab, FeatureTab* feature) {
-  constexpr FeatureTab kFeatures[6] = {{kFeatureStore, kSlotGaugelet}, {kFeatureTime, kSlotTime},
-                                       {kFeatureClean, kSlotTapstrip}, {kFeatureAlert, kSlotTapstrip},
+  constexpr FeatureTab kFeatures[6] = {{kFeatureStore, kSlotGaugelet},  {kFeatureTime, kSlotTime},
+                                       {kFeatureClean, kSlotTapstrip},  {kFeatureAlert, kSlotTapstrip},
                                        {kFeatureAdjust, kSlotTapstrip}, {kFeatureLight, kSlotLight}};
   if (tab < 0 || tab >= 6) return false;
   *feature = kFeatures[tab];

@@ -44,9 +44,7 @@ TEST(WideFormat, ConversionsAsTheHandheldPrintsThem) {
   }
 }
 
-TEST(WideFormat, NarrowTextIsReadInTheHandheldCodePage) {
-  EXPECT_EQ(Fmt(u"%S", {"caf\xe9 \x80"}), "caf\u00e9 \u20ac");
-}
+TEST(WideFormat, NarrowTextIsReadInTheHandheldCodePage) { EXPECT_EQ(Fmt(u"%S", {"caf\xe9 \x80"}), "caf\u00e9 \u20ac"); }
 
 TEST(WideFormat, OutputIsBoundedByTheDestination) {
   char16_t buffer[8];

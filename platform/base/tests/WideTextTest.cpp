@@ -10,16 +10,22 @@ using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
 TEST(WideText, Utf8AndUtf16RoundTrip) {
-  const std::string text = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x94\x8b";  // "Grüße € 🔋"
+  const std::string text =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e \xe2\x82\xac \xf0\x9f\x94\x8b";  // "Grüße € 🔋"
   const std::u16string wide = Utf8ToUtf16(text);
   EXPECT_EQ(wide, u"Grüße € 🔋");
   EXPECT_EQ(Utf16ToUtf8(wide), text);
 }
 
 TEST(WideText, IllFormedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(Utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf8ToUtf16("a\xff"
+                        "b"),
+            u"a\uFFFDb");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(Utf16ToUtf8(lone), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(Utf16ToUtf8(lone),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(WideText, StringCalls) {

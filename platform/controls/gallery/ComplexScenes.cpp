@@ -11,17 +11,17 @@
 #include "controls/ControlMetrics.h"
 #include "platform/CommonControls.h"
 #include "platform/Menus.h"
+#include "platform/ShellHelpers.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WideText.h"
-#include "platform/ShellHelpers.h"
 #include "shellhelpers/MenuBar.h"
 
 namespace {
 
 using platform::ControlScale;
 
-constexpr const char16_t* kPowerSchemes[] = {u"Balanced",    u"Long battery", u"Bright screen", u"Quiet",
-                                              u"Presentation", u"Night",        u"Travel",        u"Custom"};
+constexpr const char16_t* kPowerSchemes[] = {u"Balanced",     u"Long battery", u"Bright screen", u"Quiet",
+                                             u"Presentation", u"Night",        u"Travel",        u"Custom"};
 
 HWND MakeCombo(HWND parent) {
   HWND combo = CreateWindowEx(0, WC_COMBOBOX, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, ControlScale(8),
@@ -41,8 +41,8 @@ HBITMAP MakeSwatch(COLORREF color) {
       COLORREF c = color;
       if (x == 0 || y == 0 || x == size - 1 || y == size - 1) c = RGB(255, 255, 255);
       if (x + y < size / 4) c = RGB(255, 0, 255);
-      pixels[static_cast<std::size_t>(y * size + x)] =
-          GetBValue(c) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | (static_cast<std::uint32_t>(GetRValue(c)) << 16);
+      pixels[static_cast<std::size_t>(y * size + x)] = GetBValue(c) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+                                                       (static_cast<std::uint32_t>(GetRValue(c)) << 16);
     }
   }
   return CreateBitmap(size, size, 1, 32, pixels.data());
@@ -107,7 +107,8 @@ LRESULT MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         EndMenu();
       }
       return 0;
-    default: return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -166,10 +167,10 @@ HWND BuildListViewScene(HWND parent) {
     info.pszText = const_cast<LPWSTR>(headers[column]);
     ListView_InsertColumn(list, column, &info);
   }
-  const char16_t* programs[] = {u"Vimo",  u"Calendar", u"Contacts", u"Inbox",   u"Notes",    u"Tasks",
-                                u"Word",  u"Excel",    u"Pictures", u"Explorer", u"Media",   u"Games",
+  const char16_t* programs[] = {u"Vimo",      u"Calendar",   u"Contacts", u"Inbox",     u"Notes", u"Tasks",
+                                u"Word",      u"Excel",      u"Pictures", u"Explorer",  u"Media", u"Games",
                                 u"Solitaire", u"Calculator", u"Settings", u"Messenger", u"Voice", u"Terminal",
-                                u"Clock", u"Backup",   u"Search",   u"Help"};
+                                u"Clock",     u"Backup",     u"Search",   u"Help"};
   int index = 0;
   for (const char16_t* program : programs) {
     LVITEM item{};
@@ -202,8 +203,8 @@ HWND MakeMenuOwner(HWND parent) {
   (void)registered;
   RECT client{};
   GetClientRect(parent, &client);
-  HWND owner = CreateWindowEx(0, kMenuOwnerClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
-                              parent, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowEx(0, kMenuOwnerClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, parent,
+                              nullptr, nullptr, nullptr);
   UpdateWindow(owner);
   return owner;
 }

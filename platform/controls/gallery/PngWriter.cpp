@@ -5,7 +5,8 @@
 namespace platform::gallery {
 
 std::string WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
-  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+  if (width <= 0 || height <= 0 ||
+      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
     return "the picture's size does not match its pixels";
   }
   png_image image{};

@@ -76,9 +76,9 @@ TEST_F(ComboBoxTest, RefusesIndexesOutOfRange) {
     WPARAM index;
   };
   WCHAR text[16] = {};
-  for (const Case& bad : {Case{CB_SETCURSEL, 3}, Case{CB_SETCURSEL, 1000}, Case{CB_GETLBTEXTLEN, 3},
-                          Case{CB_GETITEMDATA, 7}, Case{CB_SETITEMDATA, 3}, Case{CB_DELETESTRING, 3},
-                          Case{CB_GETLBTEXT, static_cast<WPARAM>(-2)}}) {
+  for (const Case& bad :
+       {Case{CB_SETCURSEL, 3}, Case{CB_SETCURSEL, 1000}, Case{CB_GETLBTEXTLEN, 3}, Case{CB_GETITEMDATA, 7},
+        Case{CB_SETITEMDATA, 3}, Case{CB_DELETESTRING, 3}, Case{CB_GETLBTEXT, static_cast<WPARAM>(-2)}}) {
     EXPECT_EQ(SendMessage(combo_, bad.message, bad.index, reinterpret_cast<LPARAM>(text)), CB_ERR)
         << MessageName(bad.message) << " " << bad.index;
   }
@@ -122,9 +122,9 @@ TEST_F(ComboBoxTest, PenOpensScrollsAndPicks) {
   const int barX = client.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
   TapClient(Screen(), list, barX, client.bottom - 2);
   EXPECT_EQ(FindComboState(combo_)->top, 1);
-  const RECT thumb = FlatScrollBar(RECT{client.right - GetSystemMetrics(SM_CXVSCROLL), 0, client.right, client.bottom},
-                                   20, rows, 1)
-                         .Thumb();
+  const RECT thumb =
+      FlatScrollBar(RECT{client.right - GetSystemMetrics(SM_CXVSCROLL), 0, client.right, client.bottom}, 20, rows, 1)
+          .Thumb();
   DragClient(Screen(), list, POINT{barX, thumb.top + 1}, POINT{barX, client.bottom + 50});
   EXPECT_EQ(FindComboState(combo_)->top, 20 - rows);
   ASSERT_EQ(SendMessage(combo_, CB_GETDROPPEDSTATE, 0, 0), TRUE);

@@ -46,7 +46,8 @@ class ComplexScenesTest : public WindowTest {
       for (int x = 0; x < width; ++x) {
         const COLORREF colour = Screen().Pixel(POINT{x, y});
         colours.insert(colour);
-        std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+        std::uint8_t* p =
+            &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
         p[0] = GetRValue(colour);
         p[1] = GetGValue(colour);
         p[2] = GetBValue(colour);
@@ -72,11 +73,8 @@ TEST_F(ComplexScenesTest, RendersEachScene) {
     std::function<HWND(HWND)> build;
   };
   const std::vector<Scene> scenes = {
-      {"combo", BuildComboScene},
-      {"combo-open", BuildOpenComboScene},
-      {"tabs", BuildTabScene},
-      {"listview", BuildListViewScene},
-      {"menubar", BuildMenuBarScene},
+      {"combo", BuildComboScene},       {"combo-open", BuildOpenComboScene}, {"tabs", BuildTabScene},
+      {"listview", BuildListViewScene}, {"menubar", BuildMenuBarScene},
   };
   for (const Scene& scene : scenes) {
     HWND parent = Parent();

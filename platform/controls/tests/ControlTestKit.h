@@ -24,8 +24,8 @@ class ControlTest : public WindowTest {
   }
   HWND Make(LPCWSTR className, LPCWSTR text, DWORD style, int x, int y, int width, int height, int id,
             DWORD exStyle = 0) {
-    HWND control = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                  parent_, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+    HWND control = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent_,
+                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     Pump();
     return control;
   }

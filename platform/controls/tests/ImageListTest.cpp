@@ -50,7 +50,8 @@ struct Strip {
 Strip MakeStrip() {
   std::vector<std::uint32_t> pixels(8 * 4);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 8; ++x) pixels[static_cast<std::size_t>(y * 8 + x)] = Bits(x < 4 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    for (int x = 0; x < 8; ++x)
+      pixels[static_cast<std::size_t>(y * 8 + x)] = Bits(x < 4 ? RGB(255, 0, 0) : RGB(0, 0, 255));
   }
   // One byte per row is enough for 8 pixels; rows are padded to 16 bits.
   std::vector<std::uint8_t> mask(4 * 2, 0);
@@ -98,8 +99,8 @@ TEST_F(ImageListTest, SelectedImagesBlendWithTheHighlight) {
   ASSERT_TRUE(ImageList_Draw(list, 0, canvas.Dc(), 0, 0, ILD_SELECTED | ILD_TRANSPARENT));
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   const auto half = [](int a, int b) { return (a + b) / 2; };
-  EXPECT_EQ(canvas.At(3, 2), RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)),
-                                 half(0, GetBValue(highlight))));
+  EXPECT_EQ(canvas.At(3, 2),
+            RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)), half(0, GetBValue(highlight))));
   EXPECT_EQ(canvas.At(0, 2), kGround);
   ASSERT_TRUE(ImageList_Draw(list, 0, canvas.Dc(), 0, 0, ILD_FOCUS | ILD_TRANSPARENT));
   EXPECT_EQ(GetRValue(canvas.At(3, 2)), (255 * 75 + GetRValue(highlight) * 25) / 100);

@@ -17,8 +17,8 @@ class ListViewTest : public WindowTest {
         auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
         asked_.insert(info->item.iItem);
         if (info->item.mask & LVIF_TEXT) {
-          const std::u16string text = Utf8ToUtf16("Row " + std::to_string(info->item.iItem) + "." +
-                                                  std::to_string(info->item.iSubItem));
+          const std::u16string text =
+              Utf8ToUtf16("Row " + std::to_string(info->item.iItem) + "." + std::to_string(info->item.iSubItem));
           CopyWide(info->item.pszText, static_cast<std::size_t>(info->item.cchTextMax), text);
         }
         if (info->item.mask & LVIF_IMAGE) info->item.iImage = 0;
@@ -113,7 +113,8 @@ TEST_F(ListViewTest, TapSelectsAndTellsTheParent) {
   Make(LVS_OWNERDATA, 10000);
   TapClient(Screen(), list_, 20, RowPoint(3).y);
   EXPECT_EQ(ListView_GetNextItem(list_, -1, LVNI_SELECTED), 3);
-  EXPECT_EQ(ListView_GetItemState(list_, 3, LVIS_SELECTED | LVIS_FOCUSED), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+  EXPECT_EQ(ListView_GetItemState(list_, 3, LVIS_SELECTED | LVIS_FOCUSED),
+            static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
   EXPECT_EQ(changes_, (std::vector<Change>{{3, 0, LVIS_SELECTED | LVIS_FOCUSED}}));
   EXPECT_EQ(log_.notices.back(), NM_CLICK);
 

@@ -49,7 +49,8 @@ bool DeviceHarness::StopAt(const std::filesystem::path& root) {
   auto control = link::ControlFile::Read(root / ".run");
   if (!control) return false;
   httplib::Client client("127.0.0.1", control->port);
-  auto result = client.Post("/api/stop", httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
+  auto result =
+      client.Post("/api/stop", httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
   return result && result->status == 200;
 }
 

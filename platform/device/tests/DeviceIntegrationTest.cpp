@@ -225,7 +225,8 @@ TEST_F(DeviceIntegrationTest, TheDeviceReportsTheEndOfItsPrograms) {
   EXPECT_EQ(device_.WaitForExit(alpha), 128 + SIGKILL);
 
   EXPECT_FALSE(device_.Process(::getpid()));
-  for (const char* query : {"process", "process?pid=", "process?pid=12x", "process?pid=-4", "process?pid=99999999999"}) {
+  for (const char* query :
+       {"process", "process?pid=", "process?pid=12x", "process?pid=-4", "process?pid=99999999999"}) {
     EXPECT_EQ(device_.Status("/api/" + std::string(query), {{"X-Voltora-Token", device_.Token()}}), 400) << query;
   }
   EXPECT_EQ(device_.Status("/api/process?pid=" + std::to_string(::getpid()), {{"X-Voltora-Token", device_.Token()}}),

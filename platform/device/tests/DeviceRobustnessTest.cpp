@@ -44,8 +44,8 @@ TEST(DeviceRobustness, TheApiRefusesCallsWithoutTheTokenOrFromAnotherSite) {
 TEST(DeviceRobustness, ASecondDeviceOnTheSameRootIsRefused) {
   DeviceHarness device;
   ASSERT_TRUE(device.Started());
-  auto second = registry_test::RunProcess(
-      VOLTORA_DEVICE_PROGRAM, {VOLTORA_DEVICE_PROGRAM, "--root", device.Root().string(), "--headless"});
+  auto second = registry_test::RunProcess(VOLTORA_DEVICE_PROGRAM,
+                                          {VOLTORA_DEVICE_PROGRAM, "--root", device.Root().string(), "--headless"});
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("already running on this root"), std::string::npos) << second.err;
   EXPECT_TRUE(device.Get("info"));
@@ -148,7 +148,8 @@ TEST(DeviceRobustness, AClientThatBreaksTheProtocolIsDroppedAndOthersGoOn) {
 TEST(DeviceRobustness, TheCliSaysSoWhenNoDeviceRuns) {
   char pattern[] = "/tmp/voltora-no-device-XXXXXX";
   const std::filesystem::path root = ::mkdtemp(pattern);
-  auto result = registry_test::RunProcess(VOLTORA_CLI_PROGRAM, {VOLTORA_CLI_PROGRAM, "--root", root.string(), "windows"});
+  auto result =
+      registry_test::RunProcess(VOLTORA_CLI_PROGRAM, {VOLTORA_CLI_PROGRAM, "--root", root.string(), "windows"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("no device is running"), std::string::npos) << result.err;
   std::filesystem::remove_all(root);

@@ -25,7 +25,8 @@ class InputSequencerTest : public ::testing::Test {
   // Starts a batch on another thread and returns once it waits for its turn.
   std::future<Outcome> Waiting(InputSequencer& sequencer, const std::string& stream, std::uint64_t sequence) {
     const std::size_t before = sequencer.Waiting();
-    auto result = std::async(std::launch::async, [this, &sequencer, stream, sequence] { return Batch(sequencer, stream, sequence); });
+    auto result = std::async(std::launch::async,
+                             [this, &sequencer, stream, sequence] { return Batch(sequencer, stream, sequence); });
     while (sequencer.Waiting() == before) std::this_thread::yield();
     return result;
   }
@@ -39,7 +40,7 @@ TEST_F(InputSequencerTest, BatchesInOrderGoThroughAndRepeatsDoNot) {
     std::uint64_t sequence;
     Outcome outcome;
   };
-  const Case cases[] = {{1, Outcome::kApplied}, {2, Outcome::kApplied}, {2, Outcome::kDuplicate},
+  const Case cases[] = {{1, Outcome::kApplied},   {2, Outcome::kApplied}, {2, Outcome::kDuplicate},
                         {1, Outcome::kDuplicate}, {3, Outcome::kApplied}, {0, Outcome::kDuplicate}};
   for (const Case& c : cases) EXPECT_EQ(Batch(sequencer, "page", c.sequence), c.outcome) << c.sequence;
   EXPECT_EQ(applied_, (std::vector<std::string>{"page:1", "page:2", "page:3"}));
@@ -77,8 +78,8 @@ TEST_F(InputSequencerTest, ALostBatchIsGivenUpAfterTheGapWait) {
 TEST_F(InputSequencerTest, TheStreamUsedLongestAgoIsForgottenFirst) {
   InputSequencer sequencer(0ms);
   for (std::size_t i = 0; i < InputSequencer::kMaxStreams; ++i) Batch(sequencer, "page" + std::to_string(i), 1);
-  Batch(sequencer, "page0", 2);       // page0 used again: page1 is now the oldest
-  Batch(sequencer, "newcomer", 1);    // forgets page1
+  Batch(sequencer, "page0", 2);     // page0 used again: page1 is now the oldest
+  Batch(sequencer, "newcomer", 1);  // forgets page1
   EXPECT_EQ(Batch(sequencer, "page0", 2), Outcome::kDuplicate);
   EXPECT_EQ(Batch(sequencer, "page1", 1), Outcome::kApplied);
 }

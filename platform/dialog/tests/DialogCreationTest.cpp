@@ -229,11 +229,16 @@ TEST_F(DialogCreationTest, DialogItemNumbersReadAndWrite) {
     UINT value;
   };
   const Case cases[] = {
-      {u"123", FALSE, true, 123},         {u" 42 ", FALSE, true, 42},
-      {u"-5", TRUE, true, static_cast<UINT>(-5)}, {u"-5", FALSE, false, 0},
-      {u"12a", FALSE, false, 0},          {u"", FALSE, false, 0},
-      {u"4294967295", FALSE, true, 4294967295u}, {u"4294967296", FALSE, false, 0},
-      {u"2147483648", TRUE, false, 0},    {u"-2147483648", TRUE, true, 0x80000000u},
+      {u"123", FALSE, true, 123},
+      {u" 42 ", FALSE, true, 42},
+      {u"-5", TRUE, true, static_cast<UINT>(-5)},
+      {u"-5", FALSE, false, 0},
+      {u"12a", FALSE, false, 0},
+      {u"", FALSE, false, 0},
+      {u"4294967295", FALSE, true, 4294967295u},
+      {u"4294967296", FALSE, false, 0},
+      {u"2147483648", TRUE, false, 0},
+      {u"-2147483648", TRUE, true, 0x80000000u},
   };
   for (const Case& c : cases) {
     SetDlgItemText(dialog, kEdit, c.text);

@@ -95,8 +95,8 @@ TEST_F(DialogNavigationTest, ArrowsMoveWithinTheGroupAndCheckTheRadioButton) {
 TEST_F(DialogNavigationTest, EnterPressesTheDefaultOrTheFocusedPushButton) {
   struct Case {
     const char* what;
-    int tabs;     // Tab presses before Enter
-    int setDef;   // DM_SETDEFID first, 0 for none
+    int tabs;    // Tab presses before Enter
+    int setDef;  // DM_SETDEFID first, 0 for none
     int expected;
   };
   const Case cases[] = {

@@ -17,8 +17,7 @@ namespace platform::testing {
 class TemplateBuilder {
  public:
   // pointSize 0 leaves DS_SETFONT out.
-  TemplateBuilder(DWORD style, short x, short y, short cx, short cy, std::u16string caption = u"",
-                  WORD pointSize = 8);
+  TemplateBuilder(DWORD style, short x, short y, short cx, short cy, std::u16string caption = u"", WORD pointSize = 8);
   TemplateBuilder& Control(WORD classAtom, std::u16string text, WORD id, DWORD style, short x, short y, short cx,
                            short cy);
   TemplateBuilder& Control(std::u16string className, std::u16string text, WORD id, DWORD style, short x, short y,

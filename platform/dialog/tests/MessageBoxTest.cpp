@@ -81,24 +81,25 @@ TEST_F(MessageBoxTest, LongTextWrapsInsideTheScreenAndTheIconIsDrawnAndHeard) {
   RECT box{};
   RECT text{};
   bool redIcon = false;
-  const int answer = Ask(u"The battery is almost empty. Connect the charger now or the device will turn itself off "
-                         u"to keep your data safe.",
-                         MB_OK | MB_ICONERROR, [&](HWND dialog) {
-                           UpdateWindow(dialog);
-                           GetWindowRect(dialog, &box);
-                           GetWindowRect(GetDlgItem(dialog, 0xFFFF), &text);
-                           RECT client{};
-                           GetClientRect(dialog, &client);
-                           POINT icon{0, 0};
-                           ClientToScreen(dialog, &icon);
-                           const int s = 1;
-                           for (int y = 8 * s; y < 40 * s && !redIcon; ++y) {
-                             for (int x = 8 * s; x < 40 * s; ++x) {
-                               if (Screen().Pixel(POINT{icon.x + x, icon.y + y}) == RGB(204, 0, 0)) redIcon = true;
-                             }
-                           }
-                           Screen().PressKey(VK_RETURN);
-                         });
+  const int answer =
+      Ask(u"The battery is almost empty. Connect the charger now or the device will turn itself off "
+          u"to keep your data safe.",
+          MB_OK | MB_ICONERROR, [&](HWND dialog) {
+            UpdateWindow(dialog);
+            GetWindowRect(dialog, &box);
+            GetWindowRect(GetDlgItem(dialog, 0xFFFF), &text);
+            RECT client{};
+            GetClientRect(dialog, &client);
+            POINT icon{0, 0};
+            ClientToScreen(dialog, &icon);
+            const int s = 1;
+            for (int y = 8 * s; y < 40 * s && !redIcon; ++y) {
+              for (int x = 8 * s; x < 40 * s; ++x) {
+                if (Screen().Pixel(POINT{icon.x + x, icon.y + y}) == RGB(204, 0, 0)) redIcon = true;
+              }
+            }
+            Screen().PressKey(VK_RETURN);
+          });
   EXPECT_EQ(answer, IDOK);
   EXPECT_GE(box.left, 0);
   EXPECT_LE(box.right, 240);

@@ -59,10 +59,10 @@ TEST(FlashCardTest, TheSystemModuleExportsThemByOrdinal) {
   std::filesystem::copy_file(NOTE_PRJ_MODULE, root.Path() / "Windows" / "Note_prj.dll");
   HMODULE module = LoadLibrary(u"Note_prj.dll");
   ASSERT_NE(module, nullptr) << GetLastError();
-  auto first = reinterpret_cast<PFN_FindFirstFlashCard>(
-      GetProcAddress(module, MAKEINTRESOURCE(NOTE_PRJ_FIND_FIRST_FLASH_CARD)));
-  auto next = reinterpret_cast<PFN_FindNextFlashCard>(
-      GetProcAddress(module, MAKEINTRESOURCE(NOTE_PRJ_FIND_NEXT_FLASH_CARD)));
+  auto first =
+      reinterpret_cast<PFN_FindFirstFlashCard>(GetProcAddress(module, MAKEINTRESOURCE(NOTE_PRJ_FIND_FIRST_FLASH_CARD)));
+  auto next =
+      reinterpret_cast<PFN_FindNextFlashCard>(GetProcAddress(module, MAKEINTRESOURCE(NOTE_PRJ_FIND_NEXT_FLASH_CARD)));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(reinterpret_cast<FARPROC>(first), GetProcAddress(module, "FindFirstFlashCard"));

@@ -20,7 +20,9 @@ TEST(ShortcutTest, TargetsSplitIntoProgramAndArguments) {
       {"21#\\Windows\\calc.exe -x\r\n", u"\\Windows\\calc.exe -x", u"\\Windows\\calc.exe", u"-x"},
       {"27#\"\\Program Files\\Vimo.exe\" -a", u"\"\\Program Files\\Vimo.exe\" -a", u"\\Program Files\\Vimo.exe", u"-a"},
       {"25#\"\\Program Files\\Vimo.exe\"", u"\"\\Program Files\\Vimo.exe\"", u"\\Program Files\\Vimo.exe", u""},
-      {"\xEF\xBB\xBF" "9#\\Temp\\é.exe \nsecond line", u"\\Temp\\é.exe", u"\\Temp\\é.exe", u""},
+      {"\xEF\xBB\xBF"
+       "9#\\Temp\\é.exe \nsecond line",
+       u"\\Temp\\é.exe", u"\\Temp\\é.exe", u""},
       {"1#ctlpnl.exe cplmain.cpl,2", u"ctlpnl.exe cplmain.cpl,2", u"ctlpnl.exe", u"cplmain.cpl,2"},
   };
   for (const Case& c : cases) {

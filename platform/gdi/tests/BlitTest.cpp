@@ -39,17 +39,15 @@ constexpr COLORREF Not(COLORREF c) { return ~c & 0xFFFFFF; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rops, RasterOperations,
-    ::testing::Values(RopCase{"SRCCOPY", SRCCOPY, kSource}, RopCase{"SRCPAINT", SRCPAINT, kSource | kDest},
-                      RopCase{"SRCAND", SRCAND, kSource & kDest}, RopCase{"SRCINVERT", SRCINVERT, kSource ^ kDest},
-                      RopCase{"SRCERASE", SRCERASE, kSource & Not(kDest)},
-                      RopCase{"NOTSRCCOPY", NOTSRCCOPY, Not(kSource)},
-                      RopCase{"NOTSRCERASE", NOTSRCERASE, Not(kSource | kDest)},
-                      RopCase{"MERGECOPY", MERGECOPY, kSource & kBrush},
-                      RopCase{"MERGEPAINT", MERGEPAINT, Not(kSource) | kDest},
-                      RopCase{"PATCOPY", PATCOPY, kBrush}, RopCase{"PATINVERT", PATINVERT, kBrush ^ kDest},
-                      RopCase{"PATPAINT", PATPAINT, kBrush | Not(kSource) | kDest},
-                      RopCase{"DSTINVERT", DSTINVERT, Not(kDest)}, RopCase{"BLACKNESS", BLACKNESS, 0},
-                      RopCase{"WHITENESS", WHITENESS, 0xFFFFFF}),
+    ::testing::Values(
+        RopCase{"SRCCOPY", SRCCOPY, kSource}, RopCase{"SRCPAINT", SRCPAINT, kSource | kDest},
+        RopCase{"SRCAND", SRCAND, kSource& kDest}, RopCase{"SRCINVERT", SRCINVERT, kSource ^ kDest},
+        RopCase{"SRCERASE", SRCERASE, kSource& Not(kDest)}, RopCase{"NOTSRCCOPY", NOTSRCCOPY, Not(kSource)},
+        RopCase{"NOTSRCERASE", NOTSRCERASE, Not(kSource | kDest)}, RopCase{"MERGECOPY", MERGECOPY, kSource& kBrush},
+        RopCase{"MERGEPAINT", MERGEPAINT, Not(kSource) | kDest}, RopCase{"PATCOPY", PATCOPY, kBrush},
+        RopCase{"PATINVERT", PATINVERT, kBrush ^ kDest}, RopCase{"PATPAINT", PATPAINT, kBrush | Not(kSource) | kDest},
+        RopCase{"DSTINVERT", DSTINVERT, Not(kDest)}, RopCase{"BLACKNESS", BLACKNESS, 0},
+        RopCase{"WHITENESS", WHITENESS, 0xFFFFFF}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Blits, TwentyFourAndThirtyTwoBitSurfacesExchangePixels) {

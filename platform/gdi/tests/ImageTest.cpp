@@ -20,8 +20,8 @@ using platform::testing::ReadInput;
 // The picture every fixture holds (see inputs/make_images.py).
 COLORREF Expected(int x, int y) { return RGB(40 * x + 10, 60 * y + 20, 200 - 30 * x); }
 
-constexpr const char* kFixtures[] = {"rgb-5x3.png", "rgba-5x3.png", "rgb24-5x3.bmp", "rgb32-topdown-5x3.bmp",
-                                     "pal8-5x3.bmp", "pal4-5x3.bmp"};
+constexpr const char* kFixtures[] = {"rgb-5x3.png",           "rgba-5x3.png", "rgb24-5x3.bmp",
+                                     "rgb32-topdown-5x3.bmp", "pal8-5x3.bmp", "pal4-5x3.bmp"};
 
 class Fixtures : public ::testing::TestWithParam<const char*> {};
 
@@ -52,7 +52,8 @@ TEST_P(Fixtures, DecodeToTheirPictureAtBothDepths) {
 
 INSTANTIATE_TEST_SUITE_P(Images, Fixtures, ::testing::ValuesIn(kFixtures), [](const auto& info) {
   std::string name = info.param;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 });
 

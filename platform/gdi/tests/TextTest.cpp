@@ -45,7 +45,8 @@ HFONT MakeFont(const FontSpec& wantedFont) {
 // A canvas with a font selected, black text on white, transparent mode.
 class TextCanvas : public TestBitmap {
  public:
-  TextCanvas(int width, int height, const FontSpec& wantedFont) : TestBitmap(width, height), font_(MakeFont(wantedFont)) {
+  TextCanvas(int width, int height, const FontSpec& wantedFont)
+      : TestBitmap(width, height), font_(MakeFont(wantedFont)) {
     old_ = SelectObject(dc(), font_);
     SetTextColor(dc(), kBlack);
     SetBkMode(dc(), TRANSPARENT);
@@ -219,8 +220,8 @@ TEST_F(Text, RotatedOneDegreeStaysNearItsLine) {
 TEST_F(Text, AlignmentMovesTheTextAroundItsReferencePoint) {
   struct Case {
     UINT align;
-    double widths;    // how far left of x the text begins, in text widths
-    int topFromY;     // where the cell's top is, relative to y
+    double widths;  // how far left of x the text begins, in text widths
+    int topFromY;   // where the cell's top is, relative to y
   };
   TextCanvas probe(10, 10, FontSpec{});
   const SIZE extent = probe.Extent(u"Alert");
@@ -302,8 +303,8 @@ TEST_F(Text, DrawTextAlignsInsideItsRectangle) {
     TextCanvas canvas(120, 60, FontSpec{});
     RECT rect{10, 5, 110, 55};
     DrawText(canvas.dc(), u"Store", -1, &rect, c.format | DT_SINGLELINE | DT_VCENTER);
-    EXPECT_TRUE(Inside(canvas.InkBounds(), RECT{c.expectLeft, 5 + (50 - 13) / 2, c.expectLeft + width,
-                                                5 + (50 - 13) / 2 + 13}))
+    EXPECT_TRUE(
+        Inside(canvas.InkBounds(), RECT{c.expectLeft, 5 + (50 - 13) / 2, c.expectLeft + width, 5 + (50 - 13) / 2 + 13}))
         << c.format;
     EXPECT_GE(canvas.InkBounds().left, c.expectLeft);
     EXPECT_LE(canvas.InkBounds().left, c.expectLeft + 2);

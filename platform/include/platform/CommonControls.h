@@ -388,7 +388,9 @@ inline int ListView_GetItemText(HWND list, int index, int subItem, LPWSTR buffer
 inline BOOL ListView_DeleteItem(HWND list, int index) {
   return static_cast<BOOL>(SendMessage(list, LVM_DELETEITEM, static_cast<WPARAM>(index), 0));
 }
-inline BOOL ListView_DeleteAllItems(HWND list) { return static_cast<BOOL>(SendMessage(list, LVM_DELETEALLITEMS, 0, 0)); }
+inline BOOL ListView_DeleteAllItems(HWND list) {
+  return static_cast<BOOL>(SendMessage(list, LVM_DELETEALLITEMS, 0, 0));
+}
 inline int ListView_GetItemCount(HWND list) { return static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); }
 inline void ListView_SetItemCount(HWND list, int count) {
   SendMessage(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
@@ -416,7 +418,9 @@ inline void ListView_SetItemState(HWND list, int index, UINT state, UINT mask) {
 inline UINT ListView_GetItemState(HWND list, int index, UINT mask) {
   return static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), static_cast<LPARAM>(mask)));
 }
-inline UINT ListView_GetSelectedCount(HWND list) { return static_cast<UINT>(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0)); }
+inline UINT ListView_GetSelectedCount(HWND list) {
+  return static_cast<UINT>(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0));
+}
 inline BOOL ListView_RedrawItems(HWND list, int first, int last) {
   return static_cast<BOOL>(SendMessage(list, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last)));
 }
@@ -428,7 +432,9 @@ inline BOOL ListView_Scroll(HWND list, int dx, int dy) {
   return static_cast<BOOL>(SendMessage(list, LVM_SCROLL, static_cast<WPARAM>(dx), static_cast<LPARAM>(dy)));
 }
 inline int ListView_GetTopIndex(HWND list) { return static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0)); }
-inline int ListView_GetCountPerPage(HWND list) { return static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0)); }
+inline int ListView_GetCountPerPage(HWND list) {
+  return static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
+}
 inline BOOL ListView_GetItemRect(HWND list, int index, RECT* rect, int code) {
   if (rect != nullptr) rect->left = code;
   return static_cast<BOOL>(

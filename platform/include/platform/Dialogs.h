@@ -12,8 +12,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
-#include "platform/Resources.h"
 #include "platform/ResourceLayouts.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 
 // A dialog procedure returns TRUE when it handled the message; the answer

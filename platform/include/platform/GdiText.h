@@ -20,8 +20,7 @@ UINT GetTextAlign(HDC dc);
 BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
 // ETO_OPAQUE fills rect with the background colour, ETO_CLIPPED confines the
 // text to rect; dx, when given, holds each character's advance.
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                const INT* dx);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
 // count -1 means up to the terminator. Returns the height of the text, or
 // with DT_VCENTER/DT_BOTTOM the offset from rect->top to its bottom; 0 on
 // failure. DT_CALCRECT only measures, setting rect's right and bottom.
@@ -30,8 +29,7 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size);
 // How many characters fit in maxExtent (when fit is given) and the extent
 // after each character (when extents is given).
-BOOL GetTextExtentExPoint(HDC dc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT extents,
-                          LPSIZE size);
+BOOL GetTextExtentExPoint(HDC dc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT extents, LPSIZE size);
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 int GetTextFace(HDC dc, int count, LPWSTR face);
 

@@ -14,17 +14,17 @@ using GETDATAFUNC = DWORD (*)(LPSTR buffer, DWORD bufferMax, LPARAM lParam);
 using PROGRESSFUNC = void (*)(IImageRender* render, BOOL complete, LPARAM lParam);
 
 struct DecompressImageInfo {
-  DWORD dwSize;               // sizeof(DecompressImageInfo)
-  LPBYTE pbBuffer;            // the buffer the callback fills (4096 bytes is usual)
+  DWORD dwSize;     // sizeof(DecompressImageInfo)
+  LPBYTE pbBuffer;  // the buffer the callback fills (4096 bytes is usual)
   DWORD dwBufferMax;
   DWORD dwBufferCurrent;
-  HBITMAP* phBM;              // receives the bitmap, which the caller deletes
+  HBITMAP* phBM;  // receives the bitmap, which the caller deletes
   IImageRender** ppImageRender;
-  int iBitDepth;              // 24 or less gives a 24-bit DIB, 32 a 32-bit one
-  LPARAM lParam;              // passed to both callbacks
-  HDC hdc;                    // a reference DC; may be NULL
-  int iScale;                 // percent; 100 is the image's own size
-  int iMaxWidth;              // images wider or taller than these are refused (0: no limit)
+  int iBitDepth;  // 24 or less gives a 24-bit DIB, 32 a 32-bit one
+  LPARAM lParam;  // passed to both callbacks
+  HDC hdc;        // a reference DC; may be NULL
+  int iScale;     // percent; 100 is the image's own size
+  int iMaxWidth;  // images wider or taller than these are refused (0: no limit)
   int iMaxHeight;
   GETDATAFUNC pfnGetData;
   PROGRESSFUNC pfnImageProgress;

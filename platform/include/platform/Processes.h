@@ -54,9 +54,8 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // ERROR_INVALID_PARAMETER (no program named). The unused parameters are
 // accepted and ignored, as on the handheld.
 BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                   LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFO startupInfo,
-                   LPPROCESS_INFORMATION processInformation);
+                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                   LPCWSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation);
 // A handle to a running (or recently ended) process of the device; NULL
 // with ERROR_INVALID_PARAMETER when there is no such process.
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);

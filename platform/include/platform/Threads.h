@@ -25,8 +25,8 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 // Starts start(parameter) on a new thread; its result is the thread's exit
 // code. CREATE_SUSPENDED is not supported (ERROR_NOT_SUPPORTED). threadId,
 // when given, receives the new thread's id. NULL on failure.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId);
 // Ends the calling thread with an exit code: its stack unwinds (destructors
 // run) and its handle is signalled.
 [[noreturn]] void ExitThread(DWORD exitCode);

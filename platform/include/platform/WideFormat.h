@@ -19,8 +19,7 @@ class FormatArg {
   enum class Kind { Signed, Unsigned, Double, Wide, Narrow, Pointer };
 
   template <class T>
-    requires std::is_integral_v<T>
-  FormatArg(T value)  // NOLINT(google-explicit-constructor): built from call arguments
+  requires std::is_integral_v<T> FormatArg(T value)  // NOLINT(google-explicit-constructor): built from call arguments
       : kind_(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), bits_(sizeof(T) * 8) {
     if constexpr (std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>) {
       kind_ = Kind::Unsigned;
@@ -32,14 +31,13 @@ class FormatArg {
     }
   }
   template <class T>
-    requires std::is_enum_v<T>
-  FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
-  FormatArg(double value) : kind_(Kind::Double), double_(value) {}                   // NOLINT
-  FormatArg(const char16_t* text) : kind_(Kind::Wide), wide_(text) {}                // NOLINT
-  FormatArg(const std::u16string& text) : kind_(Kind::Wide), wide_(text.c_str()) {}  // NOLINT
-  FormatArg(const char* text) : kind_(Kind::Narrow), narrow_(text) {}                // NOLINT
-  FormatArg(const void* pointer) : kind_(Kind::Pointer), pointer_(pointer) {}        // NOLINT
-  FormatArg(std::nullptr_t) : kind_(Kind::Pointer), pointer_(nullptr) {}             // NOLINT
+  requires std::is_enum_v<T> FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
+  FormatArg(double value) : kind_(Kind::Double), double_(value) {}                                             // NOLINT
+  FormatArg(const char16_t* text) : kind_(Kind::Wide), wide_(text) {}                                          // NOLINT
+  FormatArg(const std::u16string& text) : kind_(Kind::Wide), wide_(text.c_str()) {}                            // NOLINT
+  FormatArg(const char* text) : kind_(Kind::Narrow), narrow_(text) {}                                          // NOLINT
+  FormatArg(const void* pointer) : kind_(Kind::Pointer), pointer_(pointer) {}                                  // NOLINT
+  FormatArg(std::nullptr_t) : kind_(Kind::Pointer), pointer_(nullptr) {}                                       // NOLINT
 
   Kind kind() const { return kind_; }
   int bits() const { return bits_; }
@@ -67,8 +65,7 @@ class FormatArg {
 // output is cut at the capacity and always terminated when capacity > 0.
 // Returns the length the whole output has, so a result >= capacity means it
 // was cut.
-std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* format,
-                       std::span<const FormatArg> args);
+std::size_t FormatWide(char16_t* dst, std::size_t capacity, const char16_t* format, std::span<const FormatArg> args);
 std::u16string FormatWideString(const char16_t* format, std::span<const FormatArg> args);
 
 // The handheld's wsprintf writes at most this many characters.
@@ -81,8 +78,7 @@ inline constexpr std::size_t kWsprintfLimit = 1024;
 template <class... Args>
 int wsprintf(LPWSTR dst, LPCWSTR format, const Args&... args) {
   const platform::FormatArg list[] = {platform::FormatArg(args)..., platform::FormatArg(0)};
-  const std::size_t n = platform::FormatWide(dst, platform::kWsprintfLimit, format,
-                                             std::span(list, sizeof...(Args)));
+  const std::size_t n = platform::FormatWide(dst, platform::kWsprintfLimit, format, std::span(list, sizeof...(Args)));
   return static_cast<int>(n < platform::kWsprintfLimit ? n : platform::kWsprintfLimit - 1);
 }
 

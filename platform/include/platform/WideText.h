@@ -50,5 +50,5 @@ int lstrcmpi(LPCWSTR a, LPCWSTR b);
 // returns the size needed. Returns 0 with ERROR_INSUFFICIENT_BUFFER when the
 // output does not fit.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR in, int cbIn, LPWSTR out, int cchOut);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR in, int cchIn, LPSTR out, int cbOut,
-                        LPCSTR defaultChar, LPBOOL usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR in, int cchIn, LPSTR out, int cbOut, LPCSTR defaultChar,
+                        LPBOOL usedDefault);

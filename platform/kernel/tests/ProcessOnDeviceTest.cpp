@@ -102,8 +102,8 @@ TEST_F(ProcessOnDeviceTest, LongestCommandLineCrossesTheLinkWhole) {
   EXPECT_EQ(log_.Read(), Utf16ToUtf8(line));
   std::u16string tooLong(MAX_COMMAND_LINE + 1, u'x');
   PROCESS_INFORMATION info{};
-  EXPECT_FALSE(CreateProcess(kernel_test::kChild, tooLong.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             nullptr, &info));
+  EXPECT_FALSE(
+      CreateProcess(kernel_test::kChild, tooLong.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
 }
 

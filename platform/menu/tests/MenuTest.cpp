@@ -24,18 +24,18 @@ class MenuTest : public WindowTest {
   // tap, a key) once the menu is up and waiting.
   HWND Owner(std::vector<std::function<void(HWND popup)>> steps, Handler more = {}) {
     auto remaining = std::make_shared<std::vector<std::function<void(HWND)>>>(std::move(steps));
-    return CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr,
-                          [remaining, more](HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-                              -> std::optional<LRESULT> {
-                            if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !remaining->empty()) {
-                              auto step = remaining->front();
-                              remaining->erase(remaining->begin());
-                              step(reinterpret_cast<HWND>(lParam));
-                              return 0;
-                            }
-                            if (more) return more(window, message, wParam, lParam);
-                            return std::nullopt;
-                          });
+    return CreateRecorded(
+        0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr,
+        [remaining, more](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+          if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !remaining->empty()) {
+            auto step = remaining->front();
+            remaining->erase(remaining->begin());
+            step(reinterpret_cast<HWND>(lParam));
+            return 0;
+          }
+          if (more) return more(window, message, wParam, lParam);
+          return std::nullopt;
+        });
   }
 };
 
@@ -105,20 +105,19 @@ TEST_F(MenuTest, LoadsTheModulesMenu) {
 TEST_F(MenuTest, TapChoosesAndTheCommandIsReturned) {
   HMENU menu = ThreeItems();
   UINT initPopups = 0;
-  HWND owner = Owner(
-      {[&](HWND popup) {
-        RECT rect{};
-        GetWindowRect(popup, &rect);
-        // The pop-up's top left corner is where it was asked for.
-        EXPECT_EQ(rect.left, 30);
-        EXPECT_EQ(rect.top, 40);
-        // The last item ("Four") sits at the bottom: tap just above the border.
-        Screen().Tap(POINT{rect.left + 10, rect.bottom - 4});
-      }},
-      [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_INITMENUPOPUP) ++initPopups;
-        return std::nullopt;
-      });
+  HWND owner = Owner({[&](HWND popup) {
+                       RECT rect{};
+                       GetWindowRect(popup, &rect);
+                       // The pop-up's top left corner is where it was asked for.
+                       EXPECT_EQ(rect.left, 30);
+                       EXPECT_EQ(rect.top, 40);
+                       // The last item ("Four") sits at the bottom: tap just above the border.
+                       Screen().Tap(POINT{rect.left + 10, rect.bottom - 4});
+                     }},
+                     [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                       if (message == WM_INITMENUPOPUP) ++initPopups;
+                       return std::nullopt;
+                     });
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 30, 40, 0, owner, nullptr), 14);
   EXPECT_EQ(initPopups, 1u);
   Pump();
@@ -136,7 +135,9 @@ TEST_F(MenuTest, TapOutsideCancelsAndGrayedItemsAreNotChosen) {
                         const int rowHeight = (rect.bottom - rect.top - 2 - 5) / 4;
                         Screen().Tap(POINT{rect.left + 10, rect.bottom - 1 - rowHeight - rowHeight / 2});
                       },
-                      [&](HWND) { Screen().Tap(POINT{230, 310}); }});
+                      [&](HWND) {
+                        Screen().Tap(POINT{230, 310});
+                      }});
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 200, 300, 0, owner, nullptr), 0);
   DestroyMenu(menu);
 }
@@ -177,35 +178,34 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawn) {
   std::vector<ULONG_PTR> measured;
   std::vector<std::pair<UINT, UINT>> drawn;  // item, state
   COLORREF shown = 0;
-  HWND owner = Owner(
-      {[&](HWND popup) {
-         RECT rect{};
-         GetWindowRect(popup, &rect);
-         EXPECT_EQ(rect.bottom - rect.top, 2 * 30 + 2);
-         shown = Screen().Pixel(POINT{rect.left + 5, rect.top + 5});
-         Screen().PressKey(VK_DOWN);
-       },
-       [&](HWND) { Screen().PressKey(VK_RETURN); }},
-      [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
-        if (message == WM_MEASUREITEM) {
-          auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-          EXPECT_EQ(measure->CtlType, static_cast<UINT>(ODT_MENU));
-          measured.push_back(measure->itemData);
-          measure->itemWidth = 100;
-          measure->itemHeight = 30;
-          return TRUE;
-        }
-        if (message == WM_DRAWITEM) {
-          auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-          EXPECT_EQ(draw->CtlType, static_cast<UINT>(ODT_MENU));
-          drawn.emplace_back(draw->itemID, draw->itemState & ODS_SELECTED);
-          HBRUSH brush = CreateSolidBrush(draw->itemID == 51 ? RGB(200, 0, 0) : RGB(0, 0, 200));
-          FillRect(draw->hDC, &draw->rcItem, brush);
-          DeleteObject(brush);
-          return TRUE;
-        }
-        return std::nullopt;
-      });
+  HWND owner = Owner({[&](HWND popup) {
+                        RECT rect{};
+                        GetWindowRect(popup, &rect);
+                        EXPECT_EQ(rect.bottom - rect.top, 2 * 30 + 2);
+                        shown = Screen().Pixel(POINT{rect.left + 5, rect.top + 5});
+                        Screen().PressKey(VK_DOWN);
+                      },
+                      [&](HWND) { Screen().PressKey(VK_RETURN); }},
+                     [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                       if (message == WM_MEASUREITEM) {
+                         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                         EXPECT_EQ(measure->CtlType, static_cast<UINT>(ODT_MENU));
+                         measured.push_back(measure->itemData);
+                         measure->itemWidth = 100;
+                         measure->itemHeight = 30;
+                         return TRUE;
+                       }
+                       if (message == WM_DRAWITEM) {
+                         auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+                         EXPECT_EQ(draw->CtlType, static_cast<UINT>(ODT_MENU));
+                         drawn.emplace_back(draw->itemID, draw->itemState & ODS_SELECTED);
+                         HBRUSH brush = CreateSolidBrush(draw->itemID == 51 ? RGB(200, 0, 0) : RGB(0, 0, 200));
+                         FillRect(draw->hDC, &draw->rcItem, brush);
+                         DeleteObject(brush);
+                         return TRUE;
+                       }
+                       return std::nullopt;
+                     });
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 40, 0, owner, nullptr), 51);
   EXPECT_EQ(measured, (std::vector<ULONG_PTR>{0xAB, 0xCD}));
   EXPECT_EQ(shown, RGB(200, 0, 0));
@@ -274,24 +274,24 @@ TEST_F(MenuTest, APenOpensASubMenuBesideItsItemAndChoosesInIt) {
   RECT rootFrame{};
   RECT subFrame{};
   int rowHeight = 0;
-  HWND owner = Owner(
-      {[&](HWND popup) {
-         root = popup;
-         rowHeight = RowHeight(popup, 3);
-         Screen().Tap(RowPoint(popup, 1, rowHeight));
-       },
-       [&](HWND popup) {
-         sub = popup;
-         rootFrame = FrameOf(root);
-         subFrame = FrameOf(sub);
-         EXPECT_TRUE(IsWindowVisible(root));
-         // Deep B, below the separator.
-         Screen().Tap(RowPoint(popup, 2, RowHeight(popup, 3, 1), {1}));
-       }},
-      [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-        if (message == WM_INITMENUPOPUP) initialised.emplace_back(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
-        return std::nullopt;
-      });
+  HWND owner = Owner({[&](HWND popup) {
+                        root = popup;
+                        rowHeight = RowHeight(popup, 3);
+                        Screen().Tap(RowPoint(popup, 1, rowHeight));
+                      },
+                      [&](HWND popup) {
+                        sub = popup;
+                        rootFrame = FrameOf(root);
+                        subFrame = FrameOf(sub);
+                        EXPECT_TRUE(IsWindowVisible(root));
+                        // Deep B, below the separator.
+                        Screen().Tap(RowPoint(popup, 2, RowHeight(popup, 3, 1), {1}));
+                      }},
+                     [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                       if (message == WM_INITMENUPOPUP)
+                         initialised.emplace_back(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
+                       return std::nullopt;
+                     });
   EXPECT_EQ(TrackPopupMenu(menus.root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 32);
   ASSERT_NE(sub, nullptr);
   ASSERT_NE(sub, root);
@@ -402,36 +402,33 @@ TEST_F(MenuTest, OwnerDrawnAndDisabledItemsInASubMenu) {
   AppendMenu(root, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(off), u"Off");
   std::vector<HWND> drawnFor;
   COLORREF shown = 0;
-  HWND owner = Owner(
-      {[&](HWND popup) {
-         // The grayed sub-menu row opens nothing.
-         Screen().Tap(RowPoint(popup, 1, RowHeight(popup, 2)));
-       },
-       [&](HWND popup) {
-         Screen().Tap(RowPoint(popup, 0, RowHeight(popup, 2)));
-       },
-       [&](HWND popup) {
-         const RECT frame = FrameOf(popup);
-         shown = Screen().Pixel(POINT{frame.left + 5, frame.top + 5});
-         Screen().Tap(POINT{frame.left + 5, frame.top + 5});
-       }},
-      [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
-        if (message == WM_MEASUREITEM) {
-          auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-          measure->itemWidth = 80;
-          measure->itemHeight = 24;
-          return TRUE;
-        }
-        if (message == WM_DRAWITEM) {
-          auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-          drawnFor.push_back(draw->hwndItem);
-          HBRUSH brush = CreateSolidBrush(RGB(0, 150, 0));
-          FillRect(draw->hDC, &draw->rcItem, brush);
-          DeleteObject(brush);
-          return TRUE;
-        }
-        return std::nullopt;
-      });
+  HWND owner = Owner({[&](HWND popup) {
+                        // The grayed sub-menu row opens nothing.
+                        Screen().Tap(RowPoint(popup, 1, RowHeight(popup, 2)));
+                      },
+                      [&](HWND popup) { Screen().Tap(RowPoint(popup, 0, RowHeight(popup, 2))); },
+                      [&](HWND popup) {
+                        const RECT frame = FrameOf(popup);
+                        shown = Screen().Pixel(POINT{frame.left + 5, frame.top + 5});
+                        Screen().Tap(POINT{frame.left + 5, frame.top + 5});
+                      }},
+                     [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                       if (message == WM_MEASUREITEM) {
+                         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                         measure->itemWidth = 80;
+                         measure->itemHeight = 24;
+                         return TRUE;
+                       }
+                       if (message == WM_DRAWITEM) {
+                         auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+                         drawnFor.push_back(draw->hwndItem);
+                         HBRUSH brush = CreateSolidBrush(RGB(0, 150, 0));
+                         FillRect(draw->hDC, &draw->rcItem, brush);
+                         DeleteObject(brush);
+                         return TRUE;
+                       }
+                       return std::nullopt;
+                     });
   EXPECT_EQ(TrackPopupMenu(root, TPM_RETURNCMD, 20, 40, 0, owner, nullptr), 51);
   EXPECT_EQ(shown, RGB(0, 150, 0));
   ASSERT_FALSE(drawnFor.empty());

@@ -270,10 +270,10 @@ TEST_F(Resources, ImagesLoadFromDeviceFiles) {
     const char16_t* path;
     DWORD error;
   };
-  for (const Refused& c : {Refused{u"\\Windows\\Missing.bmp", ERROR_FILE_NOT_FOUND},
-                           Refused{u"\\Windows\\..\\..\\etc\\passwd", ERROR_INVALID_NAME},
-                           Refused{u"\\Windows\\Broken.bmp", ERROR_INVALID_DATA},
-                           Refused{u"\\Windows", ERROR_ACCESS_DENIED}}) {
+  for (const Refused& c :
+       {Refused{u"\\Windows\\Missing.bmp", ERROR_FILE_NOT_FOUND},
+        Refused{u"\\Windows\\..\\..\\etc\\passwd", ERROR_INVALID_NAME},
+        Refused{u"\\Windows\\Broken.bmp", ERROR_INVALID_DATA}, Refused{u"\\Windows", ERROR_ACCESS_DENIED}}) {
     SetLastError(0);
     EXPECT_EQ(LoadImage(nullptr, c.path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(GetLastError(), c.error) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));

@@ -51,7 +51,7 @@ void LockScreen::Layout(bool withPassword) {
   }
   Child(window_, u"STATIC", u"Enter the owner's password:", SS_CENTER, 0, 0, 66, 240, 16);
   box_ = Child(window_, u"EDIT", u"", WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, kBoxId, 30, 86, 180, 22);
-  static constexpr const char16_t* kLabels[12] = {u"1", u"2", u"3", u"4", u"5", u"6",
+  static constexpr const char16_t* kLabels[12] = {u"1", u"2", u"3", u"4",   u"5", u"6",
                                                   u"7", u"8", u"9", u"Del", u"0", u"Unlock"};
   for (int i = 0; i < 12; ++i) {
     int id = kFirstDigit + 1 + i;

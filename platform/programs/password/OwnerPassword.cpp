@@ -68,8 +68,8 @@ std::optional<Record> ReadRecord() {
   const LONG read = RegQueryValueEx(key.Get(), kHashValue, nullptr, &type, bytes.data(), &size);
   if (read == ERROR_FILE_NOT_FOUND) return std::nullopt;
   Record record;
-  const bool sane = read == ERROR_SUCCESS && type == REG_BINARY && size == kRecordBytes &&
-                    GetU32(bytes.data()) == kVersion;
+  const bool sane =
+      read == ERROR_SUCCESS && type == REG_BINARY && size == kRecordBytes && GetU32(bytes.data()) == kVersion;
   if (sane) record.rounds = GetU32(bytes.data() + 4);
   if (!sane || record.rounds < kMinRounds || record.rounds > kMaxRounds) {
     std::fprintf(stderr, "password: the stored password is not in a form this device knows; it is ignored\n");
@@ -110,8 +110,8 @@ Result<void> SetPassword(std::u16string_view password) {
   std::memcpy(bytes.data() + 8 + kSaltBytes, hash->data(), kHashBytes);
   Key key;
   DWORD disposition = 0;
-  LONG result = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kPasswordKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Out(),
-                               &disposition);
+  LONG result =
+      RegCreateKeyEx(HKEY_LOCAL_MACHINE, kPasswordKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Out(), &disposition);
   if (result == ERROR_SUCCESS) {
     result = RegSetValueEx(key.Get(), kHashValue, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
   }

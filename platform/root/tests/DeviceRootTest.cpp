@@ -35,7 +35,7 @@ TEST(DeviceRoot, AnUnreadableConfigIsReportedAndKept) {
   auto root = DeviceRoot::Current();
   ASSERT_TRUE(root->Problem().has_value());
   EXPECT_NE(root->Problem()->message.find("line 3"), std::string::npos) << root->Problem()->message;
-  EXPECT_EQ(root->Config().GetInt("screen", "width", 0), 240);  // defaults in force
+  EXPECT_EQ(root->Config().GetInt("screen", "width", 0), 240);            // defaults in force
   EXPECT_EQ(platform::ReadHostFile(root->ConfigFile()).value(), broken);  // never overwritten
 }
 

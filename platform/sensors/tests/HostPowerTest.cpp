@@ -100,9 +100,14 @@ TEST(HostPowerTest, LevelFlags) {
     int percent;
     bool charging;
     BYTE flag;
-  } cases[] = {{100, false, BATTERY_FLAG_HIGH}, {67, false, BATTERY_FLAG_HIGH}, {66, false, 0},
-               {33, false, 0},                  {32, false, BATTERY_FLAG_LOW}, {5, false, BATTERY_FLAG_LOW},
-               {4, false, BATTERY_FLAG_CRITICAL}, {0, true, BATTERY_FLAG_CRITICAL | BATTERY_FLAG_CHARGING},
+  } cases[] = {{100, false, BATTERY_FLAG_HIGH},
+               {67, false, BATTERY_FLAG_HIGH},
+               {66, false, 0},
+               {33, false, 0},
+               {32, false, BATTERY_FLAG_LOW},
+               {5, false, BATTERY_FLAG_LOW},
+               {4, false, BATTERY_FLAG_CRITICAL},
+               {0, true, BATTERY_FLAG_CRITICAL | BATTERY_FLAG_CHARGING},
                {50, true, BATTERY_FLAG_CHARGING}};
   for (const Case& c : cases) {
     PowerReading reading;

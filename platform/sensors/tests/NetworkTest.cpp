@@ -55,8 +55,9 @@ void WriteNetwork(const ScopedHostPaths& host) {
              "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
              "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
              "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n");
-  host.Write("etc/resolv.conf", "# generated\nsearch lab.example\nnameserver 192.0.2.53\nnameserver ::1\n"
-                                 "nameserver 198.51.100.7\n");
+  host.Write("etc/resolv.conf",
+             "# generated\nsearch lab.example\nnameserver 192.0.2.53\nnameserver ::1\n"
+             "nameserver 198.51.100.7\n");
   host.Write("leases/dhclient.eth0.leases",
              "lease {\n  interface \"eth0\";\n  fixed-address 192.0.2.2;\n  option dhcp-lease-time 3600;\n"
              "  option dhcp-server-identifier 192.0.2.9;\n  expire 4 2026/12/17 10:00:00;\n}\n"
@@ -148,9 +149,7 @@ TEST(NetworkTest, AdaptersInfoIsAChainInsideTheBuffer) {
   buffer.assign(size, std::byte{0xCD});
   auto* info = reinterpret_cast<PIP_ADAPTER_INFO>(buffer.data());
   ASSERT_EQ(GetAdaptersInfo(info, &size), static_cast<DWORD>(NO_ERROR));
-  const auto inside = [&](const void* p) {
-    return p >= buffer.data() && p < buffer.data() + buffer.size();
-  };
+  const auto inside = [&](const void* p) { return p >= buffer.data() && p < buffer.data() + buffer.size(); };
   EXPECT_STREQ(info->AdapterName, "eth0");
   EXPECT_EQ(info->Index, 2u);
   EXPECT_EQ(info->AddressLength, 6u);

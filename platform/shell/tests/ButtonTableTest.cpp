@@ -58,7 +58,7 @@ TEST_F(ButtonTableTest, RegistryBindingsAreRead) {
       {u"\\Windows\\app.exe", std::nullopt, ButtonAction::Command, u"\\Windows\\app.exe"},
       {u"\\Windows\\app.exe", 3, ButtonAction::Today, u""},
       {u"", 9, ButtonAction::OkClose, u""},
-      {u"", 0, ButtonAction::Nothing, u""},   // a command with no line
+      {u"", 0, ButtonAction::Nothing, u""},    // a command with no line
       {u"x", 99, ButtonAction::Nothing, u""},  // a flag the shell does not know
   };
   for (const Case& c : cases) {
@@ -70,9 +70,7 @@ TEST_F(ButtonTableTest, RegistryBindingsAreRead) {
   }
 }
 
-TEST_F(ButtonTableTest, OtherKeysAreNotButtons) {
-  EXPECT_EQ(LookUpButton(VK_RETURN).action, ButtonAction::Nothing);
-}
+TEST_F(ButtonTableTest, OtherKeysAreNotButtons) { EXPECT_EQ(LookUpButton(VK_RETURN).action, ButtonAction::Nothing); }
 
 }  // namespace
 }  // namespace platform::shell

@@ -8,19 +8,19 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WindowTestKit.h"
-#include "platform/WideText.h"
-#include "root/DeviceRoot.h"
 #include "platform/Handles.h"
 #include "platform/Menus.h"
 #include "platform/Processes.h"
-#include "platform/Synch.h"
 #include "platform/Shortcuts.h"
+#include "platform/Synch.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WideText.h"
+#include "root/DeviceRoot.h"
 #include "shell/Shell.h"
 #include "shell/StartMenu.h"
 
@@ -136,7 +136,7 @@ POINT RowMiddle(HWND popup, int row, int rows) {
 }
 
 TEST_F(StartMenuTest, APenOpensAFolderAndStartsTheShortcutChosenInIt) {
-  HWND owner = MenuOwner({[&](HWND popup) { Screen().Tap(RowMiddle(popup, 2, 4)); },  // Games
+  HWND owner = MenuOwner({[&](HWND popup) { Screen().Tap(RowMiddle(popup, 2, 4)); },    // Games
                           [&](HWND popup) { Screen().Tap(RowMiddle(popup, 1, 2)); }});  // Solitaire
   const auto started = RunStartMenu(owner, POINT{0, 26});
   ASSERT_TRUE(started.has_value());

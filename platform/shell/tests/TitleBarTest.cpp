@@ -59,8 +59,7 @@ TEST_F(TitleBarTest, TheBarIsFoundByItsRectangle) {
 }
 
 TEST_F(TitleBarTest, ShowsTheForegroundTitleAndTheLocalTime) {
-  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {},
-                                                   u"Notes");
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Notes");
   SetForegroundWindow(program);
   Clock().Advance(TitleBar::kTickMs);
   platform::testing::Pump();

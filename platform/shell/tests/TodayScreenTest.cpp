@@ -38,8 +38,7 @@ class TodayScreenTest : public WindowTest {
     WindowTest::TearDown();
   }
 
-  static void Register(const std::u16string& name, DWORD order, DWORD height,
-                       const std::u16string& dll = kItemPath) {
+  static void Register(const std::u16string& name, DWORD order, DWORD height, const std::u16string& dll = kItemPath) {
     RegKey key = RegKey::Create(HKEY_LOCAL_MACHINE, std::u16string(TODAY_ITEMS_KEY) + u"\\" + name);
     ASSERT_TRUE(key);
     WriteString(key.Get(), u"DLL", dll);

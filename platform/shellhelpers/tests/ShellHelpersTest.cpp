@@ -9,7 +9,9 @@ namespace {
 
 class ShellHelpersTest : public WindowTest {
  protected:
-  HWND Dialog(Handler handler = {}) { return CreateRecorded(0, WS_POPUP | WS_VISIBLE, 20, 40, 100, 100, nullptr, handler); }
+  HWND Dialog(Handler handler = {}) {
+    return CreateRecorded(0, WS_POPUP | WS_VISIBLE, 20, 40, 100, 100, nullptr, handler);
+  }
   bool Commanded(HWND window, WORD id) {
     for (const Received& received : Log().All()) {
       if (received.window == window && received.message == WM_COMMAND && LOWORD(received.wParam) == id) return true;

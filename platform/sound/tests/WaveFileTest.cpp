@@ -25,14 +25,17 @@ std::string Format(std::uint16_t format, std::uint16_t channels, std::uint32_t r
   return Chunk("fmt ", Le16(format) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits));
 }
 
-std::string Riff(const std::string& chunks) { return "RIFF" + Le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Riff(const std::string& chunks) {
+  return "RIFF" + Le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 Result<WaveFormat> Parse(const std::string& bytes) {
   return ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 TEST(WaveFileTest, GoodFiles) {
-  const std::string stereo8 = Riff(Format(1, 2, 8000, 8) + Chunk("LIST", "abc") + Chunk("data", std::string(16000, '\x80')));
+  const std::string stereo8 =
+      Riff(Format(1, 2, 8000, 8) + Chunk("LIST", "abc") + Chunk("data", std::string(16000, '\x80')));
   auto wave = Parse(stereo8);
   ASSERT_TRUE(wave.ok()) << wave.error().message;
   EXPECT_EQ(wave->channels, 2);
@@ -51,7 +54,8 @@ TEST(WaveFileTest, GoodFiles) {
   // It is sound, not silence: the samples swing well away from zero.
   int peak = 0;
   for (std::size_t i = wave->dataOffset; i + 1 < tone.size(); i += 2) {
-    const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(tone[i]) | static_cast<std::uint8_t>(tone[i + 1]) << 8);
+    const auto sample =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(tone[i]) | static_cast<std::uint8_t>(tone[i + 1]) << 8);
     peak = std::max(peak, std::abs(static_cast<int>(sample)));
   }
   EXPECT_GT(peak, 10000);

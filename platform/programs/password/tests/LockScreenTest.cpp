@@ -100,16 +100,16 @@ TEST_F(LockScreenTest, LockDeviceReturnsOnceTheOwnerUnlocks) {
   // The helper's message comes first in LockDevice's own loop, once the
   // lock screen is up: it taps Unlock.
   bool tapped = false;
-  HWND helper = CreateRecorded(0, 0, 0, 0, 0, 0, nullptr,
-                               [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-                                 if (message != WM_USER) return std::nullopt;
-                                 HWND lock = FindWindow(LockScreen::kClassName, nullptr);
-                                 RECT rect{};
-                                 GetWindowRect(GetDlgItem(lock, LockScreen::kUnlockId), &rect);
-                                 Screen().Tap(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-                                 tapped = lock != nullptr;
-                                 return 0;
-                               });
+  HWND helper =
+      CreateRecorded(0, 0, 0, 0, 0, 0, nullptr, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_USER) return std::nullopt;
+        HWND lock = FindWindow(LockScreen::kClassName, nullptr);
+        RECT rect{};
+        GetWindowRect(GetDlgItem(lock, LockScreen::kUnlockId), &rect);
+        Screen().Tap(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        tapped = lock != nullptr;
+        return 0;
+      });
   PostMessage(helper, WM_USER, 0, 0);
   EXPECT_TRUE(lockDevice());
   EXPECT_TRUE(tapped);

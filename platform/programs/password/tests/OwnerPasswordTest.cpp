@@ -31,8 +31,9 @@ std::vector<std::uint8_t> StoredBytes() {
 void Store(DWORD type, const std::vector<std::uint8_t>& bytes) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kPasswordKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyEx(HKEY_LOCAL_MACHINE, kPasswordKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueEx(key, kHashValue, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())), ERROR_SUCCESS);
   RegCloseKey(key);
 }
@@ -51,8 +52,8 @@ TEST(OwnerPasswordTest, TheRightPasswordChecksAndNothingElseDoes) {
     const char16_t* typed;
     bool right;
   };
-  for (const Case& test : {Case{u"2468", true}, Case{u"2469", false}, Case{u"246", false}, Case{u"24680", false},
-                           Case{u"", false}}) {
+  for (const Case& test :
+       {Case{u"2468", true}, Case{u"2469", false}, Case{u"246", false}, Case{u"24680", false}, Case{u"", false}}) {
     EXPECT_EQ(CheckPassword(test.typed), test.right) << Utf16ToUtf8(test.typed);
   }
   ASSERT_TRUE(ClearPassword());
@@ -104,7 +105,12 @@ TEST(OwnerPasswordTest, AStoredValueOfTheWrongFormCountsAsNoPassword) {
   };
   const std::vector<Case> cases = {
       {"one byte short", REG_BINARY, std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
-      {"one byte long", REG_BINARY, [&] { auto b = good; b.push_back(0); return b; }()},
+      {"one byte long", REG_BINARY,
+       [&] {
+         auto b = good;
+         b.push_back(0);
+         return b;
+       }()},
       {"a string", REG_SZ, good},
       {"no rounds", REG_BINARY, withRounds(0)},
       {"too many rounds", REG_BINARY, withRounds(0xFFFFFFFFu)},
