@@ -1,6 +1,7 @@
 #include "device/ControlServer.h"
 
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <httplib.h>
 
@@ -11,6 +12,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "device/BoundedServer.h"
+#include "device/ConnectionThreads.h"
 #include "device/KeyNames.h"
 #include "device/PngEncoder.h"
 #include "device/WebAssets.h"
@@ -21,7 +24,14 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kPoolThreads = 16;
+// Each connection has a thread of its own (ConnectionThreads.h) up to this
+// many at once. Event streams and held keys have ceilings of their own well
+// below it, so a client that opens as many as it may still leaves threads
+// for every other call.
+constexpr std::size_t kMaxConnectionThreads = 256;
+// What one request may take of the device (BoundedServer.h); the defaults
+// are ample for every call of the page and the CLI.
+const ServerBounds kBounds;
 // How long an event stream waits for a frame before it sends a keep-alive
 // and checks whether the device is stopping.
 constexpr int kStreamWaitMs = 1000;
@@ -94,7 +104,10 @@ Result<std::string> MakeToken() {
 }
 
 ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop)
-    : windows_(windows), launcher_(launcher), onStop_(std::move(onStop)), server_(std::make_unique<httplib::Server>()) {}
+    : windows_(windows),
+      launcher_(launcher),
+      onStop_(std::move(onStop)),
+      server_(std::make_unique<BoundedServer>(kBounds)) {}
 
 ControlServer::~ControlServer() { Stop(); }
 
@@ -110,23 +123,23 @@ Result<void> ControlServer::Start(int port) {
   auto token = MakeToken();
   if (!token) return token.error();
   token_ = std::move(token.value());
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+  server_->new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
   // Answers and frame events are small writes that must leave at once;
   // Nagle's algorithm would hold them for the peer's delayed ACK.
   server_->set_tcp_nodelay(true);
   Routes();
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-  }
+  port_ = server_->Bind("127.0.0.1", port);
   if (port_ <= 0) return MakeError(ERROR_ACCESS_DENIED, "cannot listen on 127.0.0.1:" + std::to_string(port));
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   return {};
 }
 
 void ControlServer::Stop() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(stopLock_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -136,6 +149,11 @@ void ControlServer::Routes() {
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (!Allowed(req.get_header_value("Host"), req.get_header_value("Origin"))) {
       Fail(res, 403, "this address or origin may not use the device");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Nothing of a body is read before it is known to be small and framed.
+    if (auto refusal = BodyRefusal(req, kBounds.bodyBytes)) {
+      Fail(res, refusal->status, refusal->message);
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path.rfind("/api/", 0) == 0) {
@@ -174,7 +192,9 @@ void ControlServer::Routes() {
 
   // Server-sent events: "frame N" whenever the screen changed.
   server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [this, last = std::uint64_t{0}, shownOn = -1](
+    auto slot = streams_.Take();
+    if (!slot) return Fail(res, 503, "the device has as many event streams open as it serves");
+    res.set_chunked_content_provider("text/event-stream", [this, slot, last = std::uint64_t{0}, shownOn = -1](
                                                               std::size_t, httplib::DataSink& sink) mutable {
       if (stopping_) return false;
       const std::uint64_t frame = windows_.WaitForFrame(last, kStreamWaitMs);
@@ -269,8 +289,14 @@ void ControlServer::Routes() {
       if (!it->is_string() || (*it != "down" && *it != "up")) return Fail(res, 400, "'state' is down or up");
       state = it->get<std::string>();
     }
+    // A hold keeps its connection for its whole length.
+    std::shared_ptr<void> slot;
+    if (hold > 0 && !(slot = holds_.Take())) return Fail(res, 503, "the device holds as many keys as it serves");
     if (state != "up") windows_.Key(*key, true);
-    if (hold > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    if (hold > 0) {
+      std::unique_lock lock(stopLock_);
+      stopped_.wait_for(lock, std::chrono::milliseconds(hold), [this] { return stopping_.load(); });
+    }
     if (state != "down") windows_.Key(*key, false);
     Answer(res, 200, json{{"ok", true}});
   };

@@ -11,20 +11,21 @@
 // own address.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "base/Result.h"
 #include "device/ProcessLauncher.h"
+#include "device/SlotLimit.h"
 #include "device/WindowServer.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace platform::device {
+
+class BoundedServer;
 
 class ControlServer {
  public:
@@ -47,11 +48,18 @@ class ControlServer {
   WindowServer& windows_;
   ProcessLauncher& launcher_;
   std::function<void()> onStop_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedServer> server_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;
   std::string token_;
+  // Event streams and held keys each keep a connection's thread busy; their
+  // ceilings leave most threads to ordinary calls.
+  SlotLimit streams_{96};
+  SlotLimit holds_{32};
+  // Wakes held keys when the device stops.
+  std::mutex stopLock_;
+  std::condition_variable stopped_;
 };
 
 // A random token of 32 hex digits from the kernel's generator.
