@@ -124,6 +124,13 @@ Result<void> ControlServer::Start(int port) {
   if (!token) return token.error();
   token_ = std::move(token.value());
   server_->new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
+  // Without address reuse across sockets, a second device given this one's
+  // port cannot bind it and take half of its requests; SO_REUSEADDR alone
+  // only lets a new device bind while old connections linger.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   // Answers and frame events are small writes that must leave at once;
   // Nagle's algorithm would hold them for the peer's delayed ACK.
   server_->set_tcp_nodelay(true);
@@ -158,7 +165,10 @@ void ControlServer::Routes() {
     }
     if (req.path.rfind("/api/", 0) == 0) {
       std::string given = req.get_header_value("X-Voltora-Token");
-      if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+      // A token in the address ends up in histories and logs, so it is taken
+      // only where a browser cannot send the header.
+      const bool browserOnly = req.path == "/api/events" || req.path == "/api/screen.png";
+      if (given.empty() && browserOnly && req.has_param("token")) given = req.get_param_value("token");
       if (!SameText(given, token_)) {
         Fail(res, 403, "the device's token is missing or wrong");
         return httplib::Server::HandlerResponse::Handled;

@@ -4,10 +4,10 @@
 //
 // Only this user's programs should drive the device, and a web page of
 // another site must not: every API call carries the device's random token
-// (header X-Voltora-Token, or ?token= where a browser cannot set headers:
-// event streams and images), and a request whose Host is not the device's
-// own address, or whose Origin is another site's, is refused with 403
-// whatever it carries. The static page needs no token; it reads it from its
+// (header X-Voltora-Token, or ?token= only for the two addresses a browser
+// loads without headers: /api/events and /api/screen.png), and a request
+// whose Host is not the device's own address, or whose Origin is another
+// site's, is refused with 403 whatever it carries. The static page needs no token; it reads it from its
 // own address.
 
 #include <atomic>

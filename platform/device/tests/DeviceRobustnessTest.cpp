@@ -25,7 +25,9 @@ TEST(DeviceRobustness, TheApiRefusesCallsWithoutTheTokenOrFromAnotherSite) {
     int status;
   } cases[] = {
       {"token", "/api/info", {{"Host", host}, {"X-Voltora-Token", device.Token()}}, 200},
-      {"token in the query", "/api/info?token=" + device.Token(), {{"Host", host}}, 200},
+      {"token in the query of an image", "/api/screen.png?token=" + device.Token(), {{"Host", host}}, 200},
+      {"token in the query of a call", "/api/info?token=" + device.Token(), {{"Host", host}}, 403},
+      {"token in the query of a command", "/api/windows?token=" + device.Token(), {{"Host", host}}, 403},
       {"no token", "/api/info", {{"Host", host}}, 403},
       {"wrong token", "/api/info", {{"Host", host}, {"X-Voltora-Token", std::string(32, 'a')}}, 403},
       {"foreign host", "/api/info", {{"Host", "example.com"}, {"X-Voltora-Token", device.Token()}}, 403},
@@ -49,6 +51,29 @@ TEST(DeviceRobustness, ASecondDeviceOnTheSameRootIsRefused) {
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("already running on this root"), std::string::npos) << second.err;
   EXPECT_TRUE(device.Get("info"));
+}
+
+TEST(DeviceRobustness, ASecondDeviceOnTheSamePortIsRefused) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  char pattern[] = "/tmp/voltora-second-device-XXXXXX";
+  const std::filesystem::path other = ::mkdtemp(pattern);
+  registry_test::ChildProcess starting(VOLTORA_DEVICE_PROGRAM, {VOLTORA_DEVICE_PROGRAM, "--root", other.string(),
+                                                                "--headless", "--port", std::to_string(device.Port())});
+  // A second device that did bind the port would answer some of these with
+  // its own token and refuse ours.
+  bool allAnswered = true;
+  for (int i = 0; i < 30 && !std::filesystem::exists(other / ".run" / "control.ini"); ++i) {
+    allAnswered = device.Get("info").has_value() && allAnswered;
+    ::usleep(100'000);
+  }
+  DeviceHarness::StopAt(other);
+  const auto second = starting.Wait();
+  EXPECT_TRUE(allAnswered);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(device.Port())), std::string::npos)
+      << second.err;
+  std::filesystem::remove_all(other);
 }
 
 TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {
