@@ -70,8 +70,11 @@ std::optional<int> IntField(const json& body, const char* name, httplib::Respons
     Fail(res, 400, std::string("'") + name + "' must be an integer");
     return std::nullopt;
   }
-  const auto value = it->get<long long>();
-  if (value < -100000 || value > 100000) {
+  // A number above the largest signed one is read as unsigned; taken as
+  // signed it would wrap to a small negative one.
+  const bool huge = it->is_number_unsigned() && it->get<std::uint64_t>() > 100000;
+  const auto value = huge ? 0 : it->get<long long>();
+  if (huge || value < -100000 || value > 100000) {
     Fail(res, 400, std::string("'") + name + "' is out of range");
     return std::nullopt;
   }
@@ -149,6 +152,15 @@ void ControlServer::Stop() {
   stopped_.notify_all();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
+}
+
+bool ControlServer::OnScreen(int x, int y, httplib::Response& res) const {
+  const ScreenInfo screen = windows_.Screen();
+  if (x >= 0 && y >= 0 && x < screen.width && y < screen.height) return true;
+  Fail(res, 400,
+       std::to_string(x) + "," + std::to_string(y) + " is outside the screen, which is " +
+           std::to_string(screen.width) + "x" + std::to_string(screen.height));
+  return false;
 }
 
 void ControlServer::Routes() {
@@ -255,6 +267,7 @@ void ControlServer::Routes() {
     if (!x) return;
     auto y = IntField(*body, "y", res);
     if (!y) return;
+    if (!OnScreen(*x, *y, res)) return;
     windows_.Pen(PenAction::Down, POINT{*x, *y});
     windows_.Pen(PenAction::Up, POINT{*x, *y});
     Answer(res, 200, json{{"ok", true}});
@@ -270,6 +283,7 @@ void ControlServer::Routes() {
       if (!value) return;
       v[i] = *value;
     }
+    if (!OnScreen(v[0], v[1], res) || !OnScreen(v[2], v[3], res)) return;
     windows_.Pen(PenAction::Down, POINT{v[0], v[1]});
     for (int step = 1; step <= kDragSteps; ++step) {
       windows_.Pen(PenAction::Move, POINT{v[0] + (v[2] - v[0]) * step / kDragSteps, v[1] + (v[3] - v[1]) * step / kDragSteps});

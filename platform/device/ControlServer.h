@@ -23,6 +23,10 @@
 #include "device/SlotLimit.h"
 #include "device/WindowServer.h"
 
+namespace httplib {
+struct Response;
+}
+
 namespace platform::device {
 
 class BoundedServer;
@@ -44,6 +48,8 @@ class ControlServer {
  private:
   void Routes();
   bool Allowed(const std::string& host, const std::string& origin) const;
+  // Whether x,y lies on the screen; if not, answers 400 saying so.
+  bool OnScreen(int x, int y, httplib::Response& res) const;
 
   WindowServer& windows_;
   ProcessLauncher& launcher_;

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstring>
 
@@ -74,6 +75,40 @@ TEST(DeviceRobustness, ASecondDeviceOnTheSamePortIsRefused) {
   EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(device.Port())), std::string::npos)
       << second.err;
   std::filesystem::remove_all(other);
+}
+
+TEST(DeviceRobustness, PenInputOutsideTheScreenOrBeyondAnIntegerIsRefused) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  httplib::Client client("127.0.0.1", device.Port());
+  client.set_read_timeout(10);
+  struct Case {
+    const char* path;
+    std::string body;
+    std::string error;  // a part of the answer's error
+  } cases[] = {
+      {"tap", R"({"x": -5, "y": 99999})", "-5,99999 is outside the screen, which is 240x320"},
+      {"tap", R"({"x": 240, "y": 0})", "240,0 is outside the screen"},
+      {"tap", R"({"x": 0, "y": 320})", "0,320 is outside the screen"},
+      {"drag", R"({"x1": 10, "y1": 10, "x2": 10, "y2": 400})", "10,400 is outside the screen"},
+      {"drag", R"({"x1": -1, "y1": 10, "x2": 10, "y2": 10})", "-1,10 is outside the screen"},
+      {"tap", R"({"x": 18446744073709551615, "y": 5})", "'x' is out of range"},
+      {"tap", R"({"x": 5, "y": 9223372036854775808})", "'y' is out of range"},
+      {"pen", R"({"action": "down", "x": 18446744073709551615, "y": 5})", "'x' is out of range"},
+      {"button", R"({"name": "App1", "holdMs": 18446744073709551615})", "'holdMs' is out of range"},
+  };
+  for (const Case& c : cases) {
+    auto result = client.Post(("/api/" + std::string(c.path)).c_str(),
+                              httplib::Headers{{"X-Voltora-Token", device.Token()}}, c.body, "application/json");
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, 400) << c.body;
+    EXPECT_NE(result->body.find(c.error), std::string::npos) << c.body << ": " << result->body;
+  }
+  EXPECT_TRUE(device.Post("tap", json{{"x", 239}, {"y", 319}}));
+  const auto cli = device.Cli({"tap", "-5", "99999"});
+  EXPECT_EQ(cli.exitCode, 1);
+  EXPECT_EQ(cli.out, "");
+  EXPECT_NE(cli.err.find("-5,99999 is outside the screen"), std::string::npos) << cli.err;
 }
 
 TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {
