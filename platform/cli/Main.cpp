@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Subcommand.h"
+#include "platform/WideText.h"
 #include "registry/RegistryStore.h"
 #include "root/DeviceRoot.h"
 
@@ -32,6 +33,15 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Every argument becomes UTF-8 text for the device, the registry or a
+  // JSON request; bytes that are not UTF-8 would be replaced or refused deep
+  // inside, so they are refused here, once.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!platform::IsUtf8(args[i])) {
+      std::fprintf(stderr, "voltora-cli: argument %zu is not UTF-8 text; nothing was done.\n", i + 1);
+      return platform::cli::kExitUsage;
+    }
+  }
   std::size_t first = 0;
   if (args.size() >= 1 && args[0] == "--root") {
     if (args.size() < 2 || args[1].empty()) {
