@@ -154,13 +154,17 @@ int RunPower(std::span<const std::string> args) {
 }
 
 int RunScreenshot(std::span<const std::string> args) {
-  if (args.size() != 1) return Usage("screenshot", "screenshot FILE.png");
+  if (args.size() != 1) return Usage("screenshot", "screenshot FILE.png   (- for standard output)");
   auto api = Api::Find("screenshot");
   if (!api) return kExitFailed;
   auto answer = api->Call("screen.png");
   if (!answer) return kExitFailed;
   const std::string png = (*answer)["png"].get<std::string>();
-  if (auto written = ReplaceHostFile(args[0], png, 0644); !written) {
+  if (args[0] == "-") {
+    std::fwrite(png.data(), 1, png.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  }
+  if (auto written = WriteOutputFile(args[0], png); !written) {
     std::fprintf(stderr, "screenshot: %s\n", written.error().message.c_str());
     return kExitFailed;
   }
