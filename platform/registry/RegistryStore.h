@@ -23,6 +23,13 @@ class RegistryStore {
   // Locks the store and makes sure the connection is open on the current
   // root's database. A database that cannot be used is an error on every
   // call; the next call tries again, so a repaired file is picked up.
+  //
+  // Only a root without a database gets a new one, made aside and moved in
+  // whole, so no process ever sees the file empty while it is made. A file
+  // that is there but empty, or not a file, lost what it held: it is
+  // reported as damaged (ERROR_BADDB) and left as it is with its
+  // write-ahead log, never taken for a new registry. The same holds when
+  // the file is emptied or replaced while the connection is open.
   Result<RegistrySession> Open();
   // Closes the connection (checkpointing the write-ahead log when this is the
   // last one); the next Open() reopens it.
@@ -32,10 +39,16 @@ class RegistryStore {
   friend class RegistrySession;
   RegistryStore() = default;
   Result<void> Reopen(const DeviceRoot& root);
+  // Whether the open connection's file is still the one it opened, with
+  // content; when not, the connection is closed without touching the log.
+  bool StillSound(const DeviceRoot& root);
 
   std::mutex mutex_;
   std::unique_ptr<RegistryConnection> connection_;
   std::uint64_t generation_ = 0;
+  // The file the connection opened: device and inode.
+  std::uint64_t fileDevice_ = 0;
+  std::uint64_t fileInode_ = 0;
 };
 
 }  // namespace platform

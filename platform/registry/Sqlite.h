@@ -17,9 +17,11 @@ namespace platform {
 // One connection to a database file. Move-only; closes on destruction.
 class Database {
  public:
-  // Opens (creating when missing) the file for reading and writing. Opening
-  // never reads or changes the content; damage shows on the first statement.
-  static Result<Database> Open(const std::filesystem::path& path);
+  enum class Missing { kCreate, kFail };
+  // Opens the file for reading and writing, creating it when missing only
+  // with Missing::kCreate. Opening never reads or changes the content;
+  // damage shows on the first statement.
+  static Result<Database> Open(const std::filesystem::path& path, Missing missing);
 
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -35,6 +37,10 @@ class Database {
   Error Failure(int rc, std::string_view doing) const;
   bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   int Changes() const { return sqlite3_changes(db_); }
+  // Closing will leave the write-ahead log as it is, not fold it into the
+  // database file: for a file found damaged, whose log may hold the only
+  // copy of the latest writes.
+  void KeepLogOnClose();
 
  private:
   Database(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
