@@ -206,6 +206,21 @@ int RunLaunch(std::span<const std::string> args) {
   return kExitOk;
 }
 
+int RunStatus(std::span<const std::string> args) {
+  if (!args.empty()) return Usage("status", "status");
+  const auto root = DeviceRoot::Current();
+  auto control = link::ControlFile::Read(root->RunDir());
+  // A device that died leaves its control file; only the lock it held while
+  // running tells a live one.
+  if (!control || !link::ControlFile::Locked(root->RunDir())) {
+    std::printf("no device is running on %s\n", root->Path().c_str());
+    return kExitFailed;
+  }
+  std::printf("a device is running on %s (process %d), viewer at http://127.0.0.1:%d/\n", root->Path().c_str(),
+              static_cast<int>(control->pid), control->port);
+  return kExitOk;
+}
+
 int RunStop(std::span<const std::string> args) {
   if (!args.empty()) return Usage("stop", "stop");
   if (Simple("stop", "stop", json::object()) != kExitOk) return kExitFailed;

@@ -85,4 +85,68 @@ TEST_F(CommandLine, OutputGoesOnlyToANewOrRegularFile) {
   EXPECT_NE(out.out.find("[HKEY_CURRENT_USER]"), std::string::npos) << out.out;
 }
 
+TEST_F(CommandLine, OnlyInstallingMakesADeviceRoot) {
+  const auto missing = root_.Path() / "Temp" / "typo";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // a part of the message
+  } cases[] = {
+      {{"reg", "query", "HKCU\\Software"}, 1, "there is no device root at " + missing.string()},
+      {{"reg", "set", "HKCU\\Software\\Q", "V", "--dword", "1"}, 1, "there is no device root"},
+      {{"reg", "frobnicate"}, 1, "there is no device root"},
+      {{"windows"}, 1, "there is no device root"},
+      {{"tap", "1"}, 1, "there is no device root"},
+      {{"status"}, 1, "there is no device root"},
+      {{"uninstall"}, 1, "there is no device root"},
+      {{"nonsense"}, 2, "there is no subcommand"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--root", missing.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0];
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << c.args[0];
+  }
+  // The root of $VOLTORA_ROOT follows the same rule.
+  const ProcessResult result =
+      registry_test::RunProcess(BuiltProgram("platform/cli/voltora-cli"), {"voltora-cli", "reg", "query", "HKCU"},
+                                {{"VOLTORA_ROOT", missing.string()}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  // Installing makes it, even when the payload is not there to install.
+  const ProcessResult install = Run({"--root", missing.string(), "install", (missing / "no-payload").string()});
+  EXPECT_EQ(install.exitCode, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+  EXPECT_EQ(install.out, "");
+}
+
+TEST_F(CommandLine, InstalledIsSaidOnlyOfAPackageWhollyInPlace) {
+  const auto payload = root_.Path() / "Temp" / "payload";
+  std::filesystem::create_directories(payload / "Program Files" / "Maker" / "App");
+  std::ofstream(payload / "package.ini") << "[package]\nname = Test Package\ninstall_dir = \\Program Files\\Maker\\App\n"
+                                            "registry_key = Software\\Apps\\Maker App\n";
+  std::ofstream(payload / "Program Files" / "Maker" / "App" / "App.exe") << "program";
+  std::ofstream(payload / "Program Files" / "Maker" / "App" / "Other.exe") << "program";
+  // A folder stands where one of the files belongs, so that file cannot be placed.
+  std::filesystem::create_directories(root_.Path() / "Program Files" / "Maker" / "App" / "App.exe" / "inside");
+  ProcessResult result = Run({"install", payload.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out.find("installed"), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("Test Package was not installed completely"), std::string::npos) << result.err;
+
+  std::filesystem::remove_all(root_.Path() / "Program Files" / "Maker" / "App" / "App.exe");
+  result = Run({"install", payload.string()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("Test Package installed"), std::string::npos) << result.out;
+}
+
+TEST_F(CommandLine, StatusTellsWhetherADeviceRuns) {
+  const ProcessResult result = Run({"status"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "no device is running on " + root_.Path().string() + "\n");
+}
+
 }  // namespace

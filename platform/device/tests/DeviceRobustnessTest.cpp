@@ -52,6 +52,10 @@ TEST(DeviceRobustness, ASecondDeviceOnTheSameRootIsRefused) {
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("already running on this root"), std::string::npos) << second.err;
   EXPECT_TRUE(device.Get("info"));
+  // What ./voltora run asks before it installs anything.
+  const auto status = device.Cli({"status"});
+  EXPECT_EQ(status.exitCode, 0) << status.err;
+  EXPECT_NE(status.out.find("a device is running on " + device.Root().string()), std::string::npos) << status.out;
 }
 
 TEST(DeviceRobustness, ASecondDeviceOnTheSamePortIsRefused) {
