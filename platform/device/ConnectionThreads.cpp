@@ -7,28 +7,41 @@ ConnectionThreads::~ConnectionThreads() { shutdown(); }
 void ConnectionThreads::enqueue(std::function<void()> fn) {
   std::unique_lock lock(mutex_);
   JoinFinished(lock);
-  if (threads_.size() >= limit_) {
-    waiting_.push_back(std::move(fn));
+  waiting_.push_back(std::move(fn));
+  // Each waiting thread takes one task; a new thread is needed only when
+  // there are more tasks than waiting threads.
+  if (idle_ >= waiting_.size()) {
+    work_.notify_one();
     return;
   }
-  std::thread thread([this, task = std::move(fn)]() mutable { Work(std::move(task)); });
+  if (threads_.size() >= limit_) return;
+  std::thread thread([this] { Work(); });
   const std::thread::id id = thread.get_id();
   threads_.emplace(id, std::move(thread));
 }
 
-void ConnectionThreads::Work(std::function<void()> fn) {
+void ConnectionThreads::Work() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    fn();
-    std::lock_guard lock(mutex_);
-    if (waiting_.empty()) {
+    if (!waiting_.empty()) {
+      std::function<void()> fn = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      fn();
+      fn = nullptr;
+      lock.lock();
+      continue;
+    }
+    if (stopping_ || idle_ >= kKeptWaiting) {
       // The thread is joined by whoever takes the lock next; it only has to
       // return from here.
       finished_.push_back(std::this_thread::get_id());
-      idle_.notify_all();
+      ended_.notify_all();
       return;
     }
-    fn = std::move(waiting_.front());
-    waiting_.pop_front();
+    ++idle_;
+    work_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+    --idle_;
   }
 }
 
@@ -49,10 +62,12 @@ void ConnectionThreads::JoinFinished(std::unique_lock<std::mutex>& lock) {
 
 void ConnectionThreads::shutdown() {
   std::unique_lock lock(mutex_);
+  stopping_ = true;
+  work_.notify_all();
   for (;;) {
     JoinFinished(lock);
     if (threads_.empty()) return;
-    idle_.wait(lock, [this] { return !finished_.empty(); });
+    ended_.wait(lock, [this] { return !finished_.empty(); });
   }
 }
 
