@@ -79,14 +79,15 @@ RegistryStore& RegistryStore::Instance() {
 Result<RegistrySession> RegistryStore::Open() {
   std::unique_lock lock(mutex_);
   const auto root = DeviceRoot::Current();
-  if (!connection_ || generation_ != root->Generation() || !StillSound(*root)) {
+  if (connection_ && connection_->db.FileLost()) Drop();
+  if (!connection_ || generation_ != root->Generation()) {
     if (auto opened = Reopen(*root); !opened) return opened.error();
   }
   return RegistrySession(std::move(lock), *connection_, generation_);
 }
 
 Result<void> RegistryStore::Reopen(const DeviceRoot& root) {
-  connection_.reset();
+  Drop();
   const auto file = root.RegistryFile();
   struct stat info {};
   auto there = RegistryFileThere(file, info);
@@ -106,28 +107,22 @@ Result<void> RegistryStore::Reopen(const DeviceRoot& root) {
   auto counter = ChangeCounter::Open(root.RunDir() / "registry-changes");
   if (!counter) return counter.error();
   connection_ = std::make_unique<RegistryConnection>(std::move(db.value()), std::move(counter.value()));
+  connection_->db.WatchFile(info.st_dev, info.st_ino, kRegistryBusyMs);
   generation_ = root.Generation();
-  fileDevice_ = info.st_dev;
-  fileInode_ = info.st_ino;
   return {};
 }
 
-bool RegistryStore::StillSound(const DeviceRoot& root) {
-  struct stat info {};
-  const bool sound = ::lstat(root.RegistryFile().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 &&
-                     info.st_dev == fileDevice_ && info.st_ino == fileInode_;
-  if (!sound) {
-    // Folding the log into a file that lost its content, or into another
-    // one, would destroy the log's writes; it stays for whoever repairs it.
-    connection_->db.KeepLogOnClose();
-    connection_.reset();
-  }
-  return sound;
+void RegistryStore::Drop() {
+  if (!connection_) return;
+  // Folding the log into a file that lost its content, or into another one,
+  // would destroy the log's writes; it stays for whoever repairs the file.
+  if (!connection_->db.FileSound()) connection_->db.KeepLogOnClose();
+  connection_.reset();
 }
 
 void RegistryStore::Close() {
   std::lock_guard lock(mutex_);
-  connection_.reset();
+  Drop();
 }
 
 }  // namespace platform

@@ -29,7 +29,9 @@ class RegistryStore {
   // that is there but empty, or not a file, lost what it held: it is
   // reported as damaged (ERROR_BADDB) and left as it is with its
   // write-ahead log, never taken for a new registry. The same holds when
-  // the file is emptied or replaced while the connection is open.
+  // the file is emptied or replaced while the connection is open: the
+  // connection notices when a call waits or fails (Database::WatchFile), at
+  // no cost to the calls that succeed.
   Result<RegistrySession> Open();
   // Closes the connection (checkpointing the write-ahead log when this is the
   // last one); the next Open() reopens it.
@@ -39,16 +41,13 @@ class RegistryStore {
   friend class RegistrySession;
   RegistryStore() = default;
   Result<void> Reopen(const DeviceRoot& root);
-  // Whether the open connection's file is still the one it opened, with
-  // content; when not, the connection is closed without touching the log.
-  bool StillSound(const DeviceRoot& root);
+  // Closes the connection; without folding the log into the file when the
+  // file lost its content or was replaced.
+  void Drop();
 
   std::mutex mutex_;
   std::unique_ptr<RegistryConnection> connection_;
   std::uint64_t generation_ = 0;
-  // The file the connection opened: device and inode.
-  std::uint64_t fileDevice_ = 0;
-  std::uint64_t fileInode_ = 0;
 };
 
 }  // namespace platform
