@@ -51,4 +51,35 @@ Result<void> ReplaceHostFile(const std::filesystem::path& path, std::string_view
   return {};
 }
 
+Result<void> WriteOutputFile(const std::filesystem::path& path, std::string_view content, unsigned mode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    const char* kind = nullptr;
+    if (S_ISLNK(info.st_mode)) {
+      kind = "a symbolic link";
+    } else if (S_ISDIR(info.st_mode)) {
+      kind = "a folder";
+    } else if (S_ISFIFO(info.st_mode)) {
+      kind = "a FIFO";
+    } else if (S_ISSOCK(info.st_mode)) {
+      kind = "a socket";
+    } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+      kind = "a device";
+    } else if (!S_ISREG(info.st_mode)) {
+      kind = "not a regular file";
+    }
+    if (kind != nullptr) {
+      return MakeError(
+          ERROR_ACCESS_DENIED,
+          path.string() + " is " + kind + "; only a regular file or a new one is written, so it is left as it is");
+    }
+  } else if (errno != ENOENT) {
+    return MakeError(ERROR_CANTWRITE, "cannot look at " + path.string() + ": " + std::strerror(errno));
+  }
+  // The file is written aside and renamed, so a reader of an earlier output
+  // never sees it half overwritten; a rename replaces the name, never what a
+  // link there would point to.
+  return ReplaceHostFile(path, content, mode);
+}
+
 }  // namespace platform

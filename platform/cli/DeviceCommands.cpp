@@ -156,13 +156,17 @@ int RunPower(std::span<const std::string> args) {
 }
 
 int RunScreenshot(std::span<const std::string> args) {
-  if (args.size() != 1) return Usage("screenshot", "screenshot FILE.png");
+  if (args.size() != 1) return Usage("screenshot", "screenshot FILE.png   (- for standard output)");
   auto api = Api::Find("screenshot");
   if (!api) return kExitFailed;
   auto answer = api->Call("screen.png");
   if (!answer) return kExitFailed;
   const std::string png = (*answer)["png"].get<std::string>();
-  if (auto written = ReplaceHostFile(args[0], png, 0644); !written) {
+  if (args[0] == "-") {
+    std::fwrite(png.data(), 1, png.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  }
+  if (auto written = WriteOutputFile(args[0], png); !written) {
     std::fprintf(stderr, "screenshot: %s\n", written.error().message.c_str());
     return kExitFailed;
   }
@@ -201,6 +205,21 @@ int RunLaunch(std::span<const std::string> args) {
   auto answer = api->Call("launch", json{{"path", args[0]}, {"args", line}});
   if (!answer) return kExitFailed;
   std::printf("started %s as process %d\n", args[0].c_str(), answer->value("pid", 0));
+  return kExitOk;
+}
+
+int RunStatus(std::span<const std::string> args) {
+  if (!args.empty()) return Usage("status", "status");
+  const auto root = DeviceRoot::Current();
+  auto control = link::ControlFile::Read(root->RunDir());
+  // A device that died leaves its control file; only the lock it held while
+  // running tells a live one.
+  if (!control || !link::ControlFile::Locked(root->RunDir())) {
+    std::printf("no device is running on %s\n", root->Path().c_str());
+    return kExitFailed;
+  }
+  std::printf("a device is running on %s (process %d), viewer at http://127.0.0.1:%d/\n", root->Path().c_str(),
+              static_cast<int>(control->pid), control->port);
   return kExitOk;
 }
 

@@ -18,5 +18,8 @@ int RunScreenshot(std::span<const std::string> args);
 int RunWindows(std::span<const std::string> args);
 int RunLaunch(std::span<const std::string> args);
 int RunStop(std::span<const std::string> args);
+// Exit 0 when a device runs on the root (with its process and viewer), 1
+// when none does.
+int RunStatus(std::span<const std::string> args);
 
 }  // namespace platform::cli

@@ -18,9 +18,16 @@ int Report(const Result<installer::InstallReport>& result, const char* done) {
     return kExitFailed;
   }
   for (const std::string& problem : result->problems) std::fprintf(stderr, "voltora-cli: %s\n", problem.c_str());
-  std::printf("%s %s: %zu files, %s\n", Utf16ToUtf8(result->manifest.name).c_str(), done, result->filesPlaced,
+  const std::string name = Utf16ToUtf8(result->manifest.name);
+  // "installed" is said only of a package that is wholly in place.
+  if (!result->failures.AllPlaced()) {
+    std::fprintf(stderr, "voltora-cli: %s was not %s completely (%zu files were); see the problems above\n",
+                 name.c_str(), done, result->filesPlaced);
+    return kExitFailed;
+  }
+  std::printf("%s %s: %zu files, %s\n", name.c_str(), done, result->filesPlaced,
               Utf16ToUtf8(result->manifest.installDir).c_str());
-  return result->failures.AllPlaced() ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 //
 //   voltora-cli [--root PATH] SUBCOMMAND [ARGS...]
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Subcommand.h"
+#include "platform/WideText.h"
 #include "registry/RegistryStore.h"
 #include "root/DeviceRoot.h"
 
@@ -32,13 +35,23 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Every argument becomes UTF-8 text for the device, the registry or a
+  // JSON request; bytes that are not UTF-8 would be replaced or refused deep
+  // inside, so they are refused here, once.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!platform::IsUtf8(args[i])) {
+      std::fprintf(stderr, "voltora-cli: argument %zu is not UTF-8 text; nothing was done.\n", i + 1);
+      return platform::cli::kExitUsage;
+    }
+  }
   std::size_t first = 0;
+  std::optional<std::filesystem::path> rootPath;
   if (args.size() >= 1 && args[0] == "--root") {
     if (args.size() < 2 || args[1].empty()) {
       std::fputs("voltora-cli: --root needs the path of a device root.\n", stderr);
       return platform::cli::kExitUsage;
     }
-    platform::DeviceRoot::Use(args[1]);
+    rootPath = args[1];
     first = 2;
   }
   if (first >= args.size() || args[first] == "help" || args[first] == "--help" || args[first] == "-h") {
@@ -48,8 +61,16 @@ int main(int argc, char** argv) {
   const std::string& name = args[first];
   for (const auto& subcommand : Subcommands()) {
     if (subcommand.name != name) continue;
+    const std::filesystem::path path = rootPath ? *rootPath : platform::DeviceRoot::DefaultPath();
+    std::error_code ec;
+    if (subcommand.root == platform::cli::RootUse::kExisting && !std::filesystem::is_directory(path, ec)) {
+      std::fprintf(stderr,
+                   "voltora-cli: there is no device root at %s; ./voltora run or ./voltora install makes one.\n",
+                   path.c_str());
+      return platform::cli::kExitFailed;
+    }
+    const auto root = platform::DeviceRoot::Use(path);
     // A broken device.ini does not stop the tools, but people should know.
-    const auto root = platform::DeviceRoot::Current();
     if (root->Problem()) {
       std::fprintf(stderr, "voltora-cli: warning: %s; the default settings are used meanwhile.\n",
                    root->Problem()->message.c_str());

@@ -55,8 +55,10 @@ int RegExport(RegArgs args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
   }
-  // Written aside and renamed, so an earlier export is never left half overwritten.
-  if (auto written = ReplaceHostFile(target, text, 0644); !written) {
+  // Written aside and renamed, so an earlier export is never left half
+  // overwritten; only over a regular file, never through a link or into a
+  // FIFO or device.
+  if (auto written = WriteOutputFile(target, text); !written) {
     return RegFail(kExitFailed, "cannot write " + target + ": " + written.error().message + ".");
   }
   std::printf("Exported %s to %s.\n", Count(document.keys.size(), "key").c_str(), target.c_str());

@@ -18,7 +18,8 @@ std::span<const Subcommand> Subcommands() {
       {"windows", "list the top-level windows, front to back", &RunWindows},
       {"launch", "start a program of the device by its device path", &RunLaunch},
       {"stop", "stop the running device", &RunStop},
-      {"install", "install a package's payload folder into the device root", &RunInstall},
+      {"status", "say whether a device runs on the root, and where its viewer is", &RunStatus},
+      {"install", "install a package's payload folder into the device root", &RunInstall, RootUse::kCreate},
       {"uninstall", "remove an installed package (the suite's by default)", &RunUninstall},
   };
   return kSubcommands;

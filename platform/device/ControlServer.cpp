@@ -1,6 +1,7 @@
 #include "device/ControlServer.h"
 
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <httplib.h>
 
@@ -13,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "device/BoundedServer.h"
+#include "device/ConnectionThreads.h"
 #include "device/InputSequencer.h"
 #include "device/KeyNames.h"
 #include "device/PngEncoder.h"
@@ -24,7 +27,14 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kPoolThreads = 16;
+// Each connection has a thread of its own (ConnectionThreads.h) up to this
+// many at once. Event streams and held keys have ceilings of their own well
+// below it, so a client that opens as many as it may still leaves threads
+// for every other call.
+constexpr std::size_t kMaxConnectionThreads = 256;
+// What one request may take of the device (BoundedServer.h); the defaults
+// are ample for every call of the page and the CLI.
+const ServerBounds kBounds;
 // How long an event stream waits for a frame before it sends a keep-alive
 // and checks whether the device is stopping.
 constexpr int kStreamWaitMs = 1000;
@@ -70,8 +80,11 @@ std::optional<int> IntField(const json& body, const char* name, httplib::Respons
     Fail(res, 400, std::string("'") + name + "' must be an integer");
     return std::nullopt;
   }
-  const auto value = it->get<long long>();
-  if (value < -100000 || value > 100000) {
+  // A number above the largest signed one is read as unsigned; taken as
+  // signed it would wrap to a small negative one.
+  const bool huge = it->is_number_unsigned() && it->get<std::uint64_t>() > 100000;
+  const auto value = huge ? 0 : it->get<long long>();
+  if (huge || value < -100000 || value > 100000) {
     Fail(res, 400, std::string("'") + name + "' is out of range");
     return std::nullopt;
   }
@@ -179,7 +192,7 @@ ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, s
     : windows_(windows),
       launcher_(launcher),
       onStop_(std::move(onStop)),
-      server_(std::make_unique<httplib::Server>()),
+      server_(std::make_unique<BoundedServer>(kBounds)),
       sequencer_(std::make_unique<InputSequencer>(kInputGapWait)) {}
 
 ControlServer::~ControlServer() { Stop(); }
@@ -195,25 +208,41 @@ Result<void> ControlServer::Start(int port) {
   auto token = MakeToken();
   if (!token) return token.error();
   token_ = std::move(token.value());
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+  server_->new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
+  // Without address reuse across sockets, a second device given this one's
+  // port cannot bind it and take half of its requests; SO_REUSEADDR alone
+  // only lets a new device bind while old connections linger.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   // Answers and frame events are small writes that must leave at once;
   // Nagle's algorithm would hold them for the peer's delayed ACK.
   server_->set_tcp_nodelay(true);
   Routes();
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-  }
+  port_ = server_->Bind("127.0.0.1", port);
   if (port_ <= 0) return MakeError(ERROR_ACCESS_DENIED, "cannot listen on 127.0.0.1:" + std::to_string(port));
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   return {};
 }
 
 void ControlServer::Stop() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(stopLock_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
+}
+
+bool ControlServer::OnScreen(int x, int y, httplib::Response& res) const {
+  const ScreenInfo screen = windows_.Screen();
+  if (x >= 0 && y >= 0 && x < screen.width && y < screen.height) return true;
+  Fail(res, 400,
+       std::to_string(x) + "," + std::to_string(y) + " is outside the screen, which is " +
+           std::to_string(screen.width) + "x" + std::to_string(screen.height));
+  return false;
 }
 
 void ControlServer::Routes() {
@@ -223,9 +252,17 @@ void ControlServer::Routes() {
       Fail(res, 403, "this address or origin may not use the device");
       return httplib::Server::HandlerResponse::Handled;
     }
+    // Nothing of a body is read before it is known to be small and framed.
+    if (auto refusal = BodyRefusal(req, kBounds.bodyBytes)) {
+      Fail(res, refusal->status, refusal->message);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (req.path.rfind("/api/", 0) == 0) {
       std::string given = req.get_header_value("X-Voltora-Token");
-      if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+      // A token in the address ends up in histories and logs, so it is taken
+      // only where a browser cannot send the header.
+      const bool browserOnly = req.path == "/api/events" || req.path == "/api/screen.png";
+      if (given.empty() && browserOnly && req.has_param("token")) given = req.get_param_value("token");
       if (!SameText(given, token_)) {
         Fail(res, 403, "the device's token is missing or wrong");
         return httplib::Server::HandlerResponse::Handled;
@@ -262,7 +299,9 @@ void ControlServer::Routes() {
 
   // Server-sent events: "frame N" whenever the screen changed.
   server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [this, last = std::uint64_t{0}, shownOn = -1](
+    auto slot = streams_.Take();
+    if (!slot) return Fail(res, 503, "the device has as many event streams open as it serves");
+    res.set_chunked_content_provider("text/event-stream", [this, slot, last = std::uint64_t{0}, shownOn = -1](
                                                               std::size_t, httplib::DataSink& sink) mutable {
       if (stopping_) return false;
       const std::uint64_t frame = windows_.WaitForFrame(last, kStreamWaitMs);
@@ -342,6 +381,7 @@ void ControlServer::Routes() {
     if (!x) return;
     auto y = IntField(*body, "y", res);
     if (!y) return;
+    if (!OnScreen(*x, *y, res)) return;
     windows_.Pen(PenAction::Down, POINT{*x, *y});
     windows_.Pen(PenAction::Up, POINT{*x, *y});
     Answer(res, 200, json{{"ok", true}});
@@ -357,6 +397,7 @@ void ControlServer::Routes() {
       if (!value) return;
       v[i] = *value;
     }
+    if (!OnScreen(v[0], v[1], res) || !OnScreen(v[2], v[3], res)) return;
     windows_.Pen(PenAction::Down, POINT{v[0], v[1]});
     for (int step = 1; step <= kDragSteps; ++step) {
       windows_.Pen(PenAction::Move,
@@ -387,8 +428,14 @@ void ControlServer::Routes() {
       if (!it->is_string() || (*it != "down" && *it != "up")) return Fail(res, 400, "'state' is down or up");
       state = it->get<std::string>();
     }
+    // A hold keeps its connection for its whole length.
+    std::shared_ptr<void> slot;
+    if (hold > 0 && !(slot = holds_.Take())) return Fail(res, 503, "the device holds as many keys as it serves");
     if (state != "up") windows_.Key(*key, true);
-    if (hold > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    if (hold > 0) {
+      std::unique_lock lock(stopLock_);
+      stopped_.wait_for(lock, std::chrono::milliseconds(hold), [this] { return stopping_.load(); });
+    }
     if (state != "down") windows_.Key(*key, false);
     Answer(res, 200, json{{"ok", true}});
   };

@@ -4,28 +4,32 @@
 //
 // Only this user's programs should drive the device, and a web page of
 // another site must not: every API call carries the device's random token
-// (header X-Voltora-Token, or ?token= where a browser cannot set headers:
-// event streams and images), and a request whose Host is not the device's
-// own address, or whose Origin is another site's, is refused with 403
-// whatever it carries. The static page needs no token; it reads it from its
+// (header X-Voltora-Token, or ?token= only for the two addresses a browser
+// loads without headers: /api/events and /api/screen.png), and a request
+// whose Host is not the device's own address, or whose Origin is another
+// site's, is refused with 403 whatever it carries. The static page needs no token; it reads it from its
 // own address.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "base/Result.h"
 #include "device/ProcessLauncher.h"
+#include "device/SlotLimit.h"
 #include "device/WindowServer.h"
 
 namespace httplib {
-class Server;
+struct Response;
 }
 
 namespace platform::device {
 
+class BoundedServer;
 class InputSequencer;
 
 class ControlServer {
@@ -45,16 +49,25 @@ class ControlServer {
  private:
   void Routes();
   bool Allowed(const std::string& host, const std::string& origin) const;
+  // Whether x,y lies on the screen; if not, answers 400 saying so.
+  bool OnScreen(int x, int y, httplib::Response& res) const;
 
   WindowServer& windows_;
   ProcessLauncher& launcher_;
   std::function<void()> onStop_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedServer> server_;
   std::unique_ptr<InputSequencer> sequencer_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;
   std::string token_;
+  // Event streams and held keys each keep a connection's thread busy; their
+  // ceilings leave most threads to ordinary calls.
+  SlotLimit streams_{96};
+  SlotLimit holds_{32};
+  // Wakes held keys when the device stops.
+  std::mutex stopLock_;
+  std::condition_variable stopped_;
 };
 
 // A random token of 32 hex digits from the kernel's generator.

@@ -20,6 +20,7 @@
 #include "devicelink/ControlFile.h"
 #include "devicelink/DeviceClient.h"
 #include "root/DeviceRoot.h"
+#include "root/ScreenSetting.h"
 
 namespace platform::device {
 namespace {
@@ -71,23 +72,8 @@ void AwaitEnd(std::vector<int> pidfds, int timeoutMs) {
 }  // namespace
 
 ScreenInfo ConfiguredScreen(std::string* warning) {
-  const IniFile& config = DeviceRoot::Current()->Config();
-  ScreenInfo screen{static_cast<int>(config.GetInt("screen", "width", 240)),
-                    static_cast<int>(config.GetInt("screen", "height", 320)),
-                    static_cast<int>(config.GetInt("screen", "dpi", 96))};
-  const bool small = screen.width == 240 && screen.height == 320 && screen.dpi == 96;
-  const bool large = screen.width == 480 && screen.height == 640 && screen.dpi == 192;
-  if (!small && !large) {
-    if (warning != nullptr) {
-      *warning = "device.ini asks for a screen of " + std::to_string(screen.width) + "x" +
-                 std::to_string(screen.height) + " at " + std::to_string(screen.dpi) +
-                 " dpi; the device has 240x320 at 96 dpi or 480x640 at 192 dpi, and uses the first";
-    }
-    screen = ScreenInfo{240, 320, 96};
-  }
-  const std::string orientation = config.GetOr("screen", "orientation", "portrait");
-  if (orientation == "landscape" || orientation == "Landscape") std::swap(screen.width, screen.height);
-  return screen;
+  const ScreenSetting screen = platform::ConfiguredScreen(DeviceRoot::Current()->Config(), warning);
+  return ScreenInfo{screen.width, screen.height, screen.dpi};
 }
 
 Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {

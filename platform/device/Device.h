@@ -58,9 +58,7 @@ class Device {
   bool cleaned_ = false;
 };
 
-// The screen device.ini asks for: 240x320 at 96 dpi or 480x640 at 192 dpi,
-// turned for landscape. Any other size is reported in warning and the small
-// screen used.
+// The screen device.ini asks for, by the rule of root/ScreenSetting.h.
 ScreenInfo ConfiguredScreen(std::string* warning);
 
 }  // namespace platform::device

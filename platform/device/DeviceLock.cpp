@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "devicelink/ControlFile.h"
+
 namespace platform::device {
 
 Result<DeviceLock> DeviceLock::Take(const std::filesystem::path& runDir) {
@@ -21,7 +23,7 @@ Result<DeviceLock> DeviceLock::Take(const std::filesystem::path& runDir) {
   if ((info.st_mode & 077) != 0 && ::chmod(runDir.c_str(), 0700) != 0) {
     return MakeError(ERROR_ACCESS_DENIED, "cannot make " + runDir.string() + " private: " + std::strerror(errno));
   }
-  const auto path = runDir / "device.lock";
+  const auto path = link::ControlFile::LockIn(runDir);
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.Valid()) return MakeError(ERROR_ACCESS_DENIED, "cannot open " + path.string() + ": " + std::strerror(errno));
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+  // The root and its device.ini are read while a stop signal still ends the
+  // program at once; only then are the signals left to the loop.
+  platform::DeviceRoot::Current();
   // Stop signals are taken by the loop through a signalfd; every thread
   // started from here on inherits the mask.
   sigset_t stopSignals;

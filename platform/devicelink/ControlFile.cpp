@@ -1,6 +1,12 @@
 #include "devicelink/ControlFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
 #include "base/HostFile.h"
+#include "files/UniqueFd.h"
 #include "root/IniFile.h"
 
 namespace platform::link {
@@ -28,6 +34,14 @@ Result<ControlFile> ControlFile::Read(const std::filesystem::path& runDir) {
     return MakeError(ERROR_INVALID_DATA, path.string() + " is incomplete");
   }
   return control;
+}
+
+bool ControlFile::Locked(const std::filesystem::path& runDir) {
+  const UniqueFd fd(::open(LockIn(runDir).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.Valid()) return false;
+  // A shared lock is refused only while the device holds its exclusive one;
+  // when it is granted, it goes with the descriptor.
+  return ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace platform::link

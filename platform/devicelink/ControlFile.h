@@ -19,6 +19,10 @@ struct ControlFile {
 
   static std::filesystem::path PathIn(const std::filesystem::path& runDir) { return runDir / "control.ini"; }
   static std::filesystem::path SocketIn(const std::filesystem::path& runDir) { return runDir / "device.sock"; }
+  // The lock a running device holds (DeviceLock.h).
+  static std::filesystem::path LockIn(const std::filesystem::path& runDir) { return runDir / "device.lock"; }
+  // Whether a device holds the lock of runDir now.
+  static bool Locked(const std::filesystem::path& runDir);
 
   Result<void> Write(const std::filesystem::path& runDir) const;
   // Fails with ERROR_FILE_NOT_FOUND when no device left one, and with

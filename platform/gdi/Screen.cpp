@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "root/DeviceRoot.h"
+#include "root/ScreenSetting.h"
 
 namespace platform {
 namespace {
@@ -14,25 +15,13 @@ std::uint64_t standaloneGeneration = 0;
 
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 320;
-constexpr int kDefaultDpi = 96;
 
 std::shared_ptr<Screen> MakeStandalone(const IniFile& config) {
-  long long width = config.GetInt("screen", "width", kDefaultWidth);
-  long long height = config.GetInt("screen", "height", kDefaultHeight);
-  long long dpi = config.GetInt("screen", "dpi", kDefaultDpi);
-  // A size no handheld has is a typing error; the defaults keep the device
-  // usable while device.ini is fixed.
-  if (width < 16 || width > 4096 || height < 16 || height > 4096) {
-    width = kDefaultWidth;
-    height = kDefaultHeight;
-  }
-  if (dpi < 48 || dpi > 480) dpi = kDefaultDpi;
-  const std::string orientation = config.GetOr("screen", "orientation", "portrait");
-  const bool landscape = orientation == "landscape" || orientation == "Landscape";
-  if (landscape) std::swap(width, height);
-  auto frame = Surface::Create(static_cast<int>(width), static_cast<int>(height), 32);
+  // The device's rule, so a program sees the screen the device would give it.
+  const ScreenSetting screen = ConfiguredScreen(config, nullptr);
+  auto frame = Surface::Create(screen.width, screen.height, 32);
   if (!frame) frame = Surface::Create(kDefaultWidth, kDefaultHeight, 32);
-  return Screen::Create(std::move(frame.value()), static_cast<int>(dpi)).value();
+  return Screen::Create(std::move(frame.value()), screen.dpi).value();
 }
 
 }  // namespace

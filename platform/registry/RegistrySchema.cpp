@@ -7,9 +7,7 @@
 namespace platform {
 namespace {
 
-// Other processes may hold the write lock for a moment; writers wait this
-// long before a call gives up with ERROR_TIMEOUT.
-constexpr int kBusyTimeoutMs = 8000;
+constexpr int kBusyTimeoutMs = kRegistryBusyMs;
 
 // Keys form a tree through parent (null for the three roots). Names are kept
 // as given and, folded to one case, as the lookup key, so names compare

@@ -8,6 +8,9 @@ namespace platform {
 
 // The layout version this code reads and writes, kept in PRAGMA user_version.
 inline constexpr int kRegistrySchemaVersion = 1;
+// Other processes may hold the write lock for a moment; writers wait this
+// long before a call gives up with ERROR_TIMEOUT.
+inline constexpr int kRegistryBusyMs = 8000;
 
 // The fixed ids of the three roots.
 using KeyId = std::int64_t;

@@ -23,6 +23,15 @@ class RegistryStore {
   // Locks the store and makes sure the connection is open on the current
   // root's database. A database that cannot be used is an error on every
   // call; the next call tries again, so a repaired file is picked up.
+  //
+  // Only a root without a database gets a new one, made aside and moved in
+  // whole, so no process ever sees the file empty while it is made. A file
+  // that is there but empty, or not a file, lost what it held: it is
+  // reported as damaged (ERROR_BADDB) and left as it is with its
+  // write-ahead log, never taken for a new registry. The same holds when
+  // the file is emptied or replaced while the connection is open: the
+  // connection notices when a call waits or fails (Database::WatchFile), at
+  // no cost to the calls that succeed.
   Result<RegistrySession> Open();
   // Closes the connection (checkpointing the write-ahead log when this is the
   // last one); the next Open() reopens it.
@@ -32,6 +41,9 @@ class RegistryStore {
   friend class RegistrySession;
   RegistryStore() = default;
   Result<void> Reopen(const DeviceRoot& root);
+  // Closes the connection; without folding the log into the file when the
+  // file lost its content or was replaced.
+  void Drop();
 
   std::mutex mutex_;
   std::unique_ptr<RegistryConnection> connection_;

@@ -43,18 +43,6 @@ bool ReadHex4(std::string_view text, char16_t& unit) {
   return true;
 }
 
-bool IsUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 // Reads one value line, left to right.
 class LineReader {
  public:

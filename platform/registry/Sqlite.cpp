@@ -1,7 +1,10 @@
 #include "registry/Sqlite.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -36,10 +39,11 @@ DWORD RegistryErrorCode(int rc) {
   }
 }
 
-Result<Database> Database::Open(const std::filesystem::path& path) {
+Result<Database> Database::Open(const std::filesystem::path& path, Missing missing) {
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (missing == Missing::kCreate ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = "cannot open the registry database " + path.string() + ": " +
                           (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -63,6 +67,42 @@ Database& Database::operator=(Database&& other) noexcept {
 
 Database::~Database() { sqlite3_close(db_); }
 
+void Database::WatchFile(std::uint64_t device, std::uint64_t inode, int busyMs) {
+  watching_ = true;
+  device_ = device;
+  inode_ = inode;
+  busyMs_ = busyMs;
+  sqlite3_busy_handler(db_, &Database::OnBusy, this);
+}
+
+bool Database::FileSound() const {
+  if (!watching_) return true;
+  struct stat info {};
+  const bool sound = ::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 &&
+                     static_cast<std::uint64_t>(info.st_dev) == device_ &&
+                     static_cast<std::uint64_t>(info.st_ino) == inode_;
+  if (!sound) lost_ = true;
+  return sound;
+}
+
+int Database::OnBusy(void* self, int count) {
+  auto* db = static_cast<Database*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) db->busySince_ = now;
+  // A file that lost its content looks busy for good; no wait helps it.
+  if (!db->FileSound()) return 0;
+  if (now - db->busySince_ >= std::chrono::milliseconds(db->busyMs_)) return 0;
+  // Short waits first, as the lock is usually held for a moment only.
+  std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
+  return 1;
+}
+
+void Database::KeepLogOnClose() {
+  int on = 1;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &on);
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
 Result<void> Database::Execute(const char* sql) {
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Failure(rc, "set up the database");
@@ -71,6 +111,11 @@ Result<void> Database::Execute(const char* sql) {
 
 Error Database::Failure(int rc, std::string_view doing) const {
   std::string message = "the registry database " + path_.string();
+  if (lost_ || !FileSound()) {
+    return MakeError(ERROR_BADDB, message +
+                                      " is empty or was replaced while in use: it lost what it held; it is "
+                                      "treated as damaged and left as it is, with its write-ahead log");
+  }
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
       message += " is not a registry database (the file is damaged or of another kind); it is left as it is";

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -17,9 +18,11 @@ namespace platform {
 // One connection to a database file. Move-only; closes on destruction.
 class Database {
  public:
-  // Opens (creating when missing) the file for reading and writing. Opening
-  // never reads or changes the content; damage shows on the first statement.
-  static Result<Database> Open(const std::filesystem::path& path);
+  enum class Missing { kCreate, kFail };
+  // Opens the file for reading and writing, creating it when missing only
+  // with Missing::kCreate. Opening never reads or changes the content;
+  // damage shows on the first statement.
+  static Result<Database> Open(const std::filesystem::path& path, Missing missing);
 
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -35,11 +38,35 @@ class Database {
   Error Failure(int rc, std::string_view doing) const;
   bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   int Changes() const { return sqlite3_changes(db_); }
+  // Closing will leave the write-ahead log as it is, not fold it into the
+  // database file: for a file found damaged, whose log may hold the only
+  // copy of the latest writes.
+  void KeepLogOnClose();
+  // From now on the file at path() must stay the one with this device and
+  // inode, with content. A wait for another process's lock first looks
+  // whether it still is (and waits up to busyMs if so); a file that was
+  // emptied or replaced makes the wait end at once and every failure
+  // ERROR_BADDB, since waiting cannot help it. Call once the object has its
+  // final place: the busy handler keeps its address.
+  void WatchFile(std::uint64_t device, std::uint64_t inode, int busyMs);
+  // Whether the watched file is still there, the same, with content (one
+  // lstat); true when nothing is watched.
+  bool FileSound() const;
+  // Whether a wait or a failure found the watched file emptied or replaced.
+  bool FileLost() const { return lost_; }
 
  private:
   Database(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+  static int OnBusy(void* self, int count);
+
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;
+  bool watching_ = false;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+  int busyMs_ = 0;
+  std::chrono::steady_clock::time_point busySince_;
+  mutable bool lost_ = false;
 };
 
 // A prepared statement, kept for reuse. Move-only; finalized on destruction.

@@ -85,7 +85,9 @@ void DeviceRoot::Prepare() {
     std::filesystem::create_directory(path_ / folder, ec);
   }
   ::chmod(RunDir().c_str(), 0700);
-  if (!std::filesystem::exists(ConfigFile(), ec)) {
+  // A link there, even one to nothing, is the owner's to fix; it is never
+  // replaced by a fresh file.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(ConfigFile(), ec))) {
     if (auto written = ReplaceHostFile(ConfigFile(), DefaultConfigText()); !written) problem_ = written.error();
   }
   auto loaded = IniFile::Load(ConfigFile());

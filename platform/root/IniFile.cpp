@@ -1,12 +1,21 @@
 #include "root/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include "files/UniqueFd.h"
 
 namespace platform {
 namespace {
+
+// Settings files are a few lines; anything far larger is not one.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -63,12 +72,35 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
 }
 
 Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return MakeError(ERROR_CANTREAD, "cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return MakeError(ERROR_CANTREAD, "cannot read " + path.string());
-  auto parsed = Parse(text.str());
+  // Never through a link, never waiting on a FIFO or device: the file is
+  // opened without following links and without blocking, and only a
+  // regular file is read. The refusals name what is there and quote
+  // nothing of it, since a link could point at anything.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd.Valid()) {
+    if (errno == ELOOP) return MakeError(ERROR_CANTREAD, path.string() + " is a symbolic link, not a regular file");
+    return MakeError(ERROR_CANTREAD, "cannot read " + path.string() + ": " + std::strerror(errno));
+  }
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const char* kind = S_ISDIR(info.st_mode)    ? "a folder"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "a device";
+    return MakeError(ERROR_CANTREAD, path.string() + " is " + kind + ", not a regular file");
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || text.size() > kMaxFileBytes) {
+      return MakeError(ERROR_CANTREAD, "cannot read " + path.string() + (got < 0 ? "" : ": it is too large"));
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  auto parsed = Parse(text);
   if (!parsed) return MakeError(parsed.error().code, path.string() + " " + parsed.error().message);
   return parsed;
 }

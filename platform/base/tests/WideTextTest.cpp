@@ -28,6 +28,28 @@ TEST(WideText, IllFormedInputBecomesReplacementCharacters) {
             "b");
 }
 
+TEST(WideText, Utf8IsToldFromIllFormedBytes) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e \xe2\x82\xac \xf0\x9f\x94\x8b",
+       true},
+      {"a\xff"
+       "b",
+       false},                      // a byte that never starts a sequence
+      {"\xc3", false},              // a sequence cut short
+      {"\xc0\xaf", false},          // an overlong form of '/'
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+      {std::string("nul\0inside", 10), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::IsUtf8(c.text), c.utf8) << c.text;
+}
+
 TEST(WideText, StringCalls) {
   char16_t buffer[16] = u"abc";
   lstrcat(buffer, u"DEF");

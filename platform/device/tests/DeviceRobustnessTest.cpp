@@ -5,6 +5,7 @@
 #include <sys/un.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstring>
 
@@ -25,7 +26,9 @@ TEST(DeviceRobustness, TheApiRefusesCallsWithoutTheTokenOrFromAnotherSite) {
     int status;
   } cases[] = {
       {"token", "/api/info", {{"Host", host}, {"X-Voltora-Token", device.Token()}}, 200},
-      {"token in the query", "/api/info?token=" + device.Token(), {{"Host", host}}, 200},
+      {"token in the query of an image", "/api/screen.png?token=" + device.Token(), {{"Host", host}}, 200},
+      {"token in the query of a call", "/api/info?token=" + device.Token(), {{"Host", host}}, 403},
+      {"token in the query of a command", "/api/windows?token=" + device.Token(), {{"Host", host}}, 403},
       {"no token", "/api/info", {{"Host", host}}, 403},
       {"wrong token", "/api/info", {{"Host", host}, {"X-Voltora-Token", std::string(32, 'a')}}, 403},
       {"foreign host", "/api/info", {{"Host", "example.com"}, {"X-Voltora-Token", device.Token()}}, 403},
@@ -49,6 +52,67 @@ TEST(DeviceRobustness, ASecondDeviceOnTheSameRootIsRefused) {
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("already running on this root"), std::string::npos) << second.err;
   EXPECT_TRUE(device.Get("info"));
+  // What ./voltora run asks before it installs anything.
+  const auto status = device.Cli({"status"});
+  EXPECT_EQ(status.exitCode, 0) << status.err;
+  EXPECT_NE(status.out.find("a device is running on " + device.Root().string()), std::string::npos) << status.out;
+}
+
+TEST(DeviceRobustness, ASecondDeviceOnTheSamePortIsRefused) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  char pattern[] = "/tmp/voltora-second-device-XXXXXX";
+  const std::filesystem::path other = ::mkdtemp(pattern);
+  registry_test::ChildProcess starting(VOLTORA_DEVICE_PROGRAM, {VOLTORA_DEVICE_PROGRAM, "--root", other.string(),
+                                                                "--headless", "--port", std::to_string(device.Port())});
+  // A second device that did bind the port would answer some of these with
+  // its own token and refuse ours.
+  bool allAnswered = true;
+  for (int i = 0; i < 30 && !std::filesystem::exists(other / ".run" / "control.ini"); ++i) {
+    allAnswered = device.Get("info").has_value() && allAnswered;
+    ::usleep(100'000);
+  }
+  DeviceHarness::StopAt(other);
+  const auto second = starting.Wait();
+  EXPECT_TRUE(allAnswered);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(device.Port())), std::string::npos)
+      << second.err;
+  std::filesystem::remove_all(other);
+}
+
+TEST(DeviceRobustness, PenInputOutsideTheScreenOrBeyondAnIntegerIsRefused) {
+  DeviceHarness device;
+  ASSERT_TRUE(device.Started());
+  httplib::Client client("127.0.0.1", device.Port());
+  client.set_read_timeout(10);
+  struct Case {
+    const char* path;
+    std::string body;
+    std::string error;  // a part of the answer's error
+  } cases[] = {
+      {"tap", R"({"x": -5, "y": 99999})", "-5,99999 is outside the screen, which is 240x320"},
+      {"tap", R"({"x": 240, "y": 0})", "240,0 is outside the screen"},
+      {"tap", R"({"x": 0, "y": 320})", "0,320 is outside the screen"},
+      {"drag", R"({"x1": 10, "y1": 10, "x2": 10, "y2": 400})", "10,400 is outside the screen"},
+      {"drag", R"({"x1": -1, "y1": 10, "x2": 10, "y2": 10})", "-1,10 is outside the screen"},
+      {"tap", R"({"x": 18446744073709551615, "y": 5})", "'x' is out of range"},
+      {"tap", R"({"x": 5, "y": 9223372036854775808})", "'y' is out of range"},
+      {"pen", R"({"action": "down", "x": 18446744073709551615, "y": 5})", "'x' is out of range"},
+      {"button", R"({"name": "App1", "holdMs": 18446744073709551615})", "'holdMs' is out of range"},
+  };
+  for (const Case& c : cases) {
+    auto result = client.Post(("/api/" + std::string(c.path)).c_str(),
+                              httplib::Headers{{"X-Voltora-Token", device.Token()}}, c.body, "application/json");
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, 400) << c.body;
+    EXPECT_NE(result->body.find(c.error), std::string::npos) << c.body << ": " << result->body;
+  }
+  EXPECT_TRUE(device.Post("tap", json{{"x", 239}, {"y", 319}}));
+  const auto cli = device.Cli({"tap", "-5", "99999"});
+  EXPECT_EQ(cli.exitCode, 1);
+  EXPECT_EQ(cli.out, "");
+  EXPECT_NE(cli.err.find("-5,99999 is outside the screen"), std::string::npos) << cli.err;
 }
 
 TEST(DeviceRobustness, AStaleSocketIsReplacedAndTheDeviceStopsCleanly) {

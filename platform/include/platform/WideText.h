@@ -11,6 +11,9 @@ namespace platform {
 
 // UTF-8 -> UTF-16. Ill-formed input becomes U+FFFD, never an error.
 std::u16string Utf8ToUtf16(std::string_view text);
+// Whether text is well-formed UTF-8 (no stray, overlong or surrogate
+// sequences), for input that must be refused rather than repaired.
+bool IsUtf8(std::string_view text);
 // UTF-16 -> UTF-8. Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -149,6 +149,57 @@ TEST(RegistryStorage, DamagedPagesAreReportedAndKept) {
   EXPECT_TRUE(ReadHostFile(file).value() == bytes) << "the damaged file is never rewritten";
 }
 
+TEST(RegistryStorage, AnEmptiedDatabaseIsDamagedAndItsLogKept) {
+  enum class When { kBeforeOpening, kWhileOpen };
+  for (const When when : {When::kBeforeOpening, When::kWhileOpen}) {
+    SCOPED_TRACE(when == When::kBeforeOpening ? "emptied before it was opened" : "emptied while open");
+    ScopedDeviceRoot root;
+    const auto file = root.Root()->RegistryFile();
+    const std::filesystem::path log = file.string() + "-wal";
+    ASSERT_EQ(Set(HKEY_CURRENT_USER, u"Earlier", REG_DWORD, Bytes(DWORD{1})), ERROR_SUCCESS);
+    if (when == When::kBeforeOpening) {
+      RegistryStore::Instance().Close();
+      // A log left by a process that died, holding the latest writes.
+      WriteFile(log, RandomBytes(8192, 6));
+    } else {
+      ASSERT_EQ(Set(HKEY_CURRENT_USER, u"Latest", REG_DWORD, Bytes(DWORD{2})), ERROR_SUCCESS);
+    }
+    ASSERT_TRUE(std::filesystem::exists(log));
+    const std::string logBefore = ReadHostFile(log).value();
+    ASSERT_FALSE(logBefore.empty());
+    std::filesystem::resize_file(file, 0);
+
+    ExpectEveryCallFails({ERROR_BADDB});
+    auto session = RegistryStore::Instance().Open();
+    ASSERT_FALSE(session.ok());
+    EXPECT_NE(session.error().message.find(file.string() + " is empty"), std::string::npos) << session.error().message;
+    EXPECT_NE(session.error().message.find("damaged"), std::string::npos) << session.error().message;
+    RegistryStore::Instance().Close();
+    EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the file was taken for a new registry";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_TRUE(ReadHostFile(log).value() == logBefore) << "the write-ahead log was changed";
+  }
+}
+
+TEST(RegistryStorage, OnlyARootWithoutADatabaseGetsANewOne) {
+  ScopedDeviceRoot root;
+  const auto file = root.Root()->RegistryFile();
+  ASSERT_FALSE(std::filesystem::exists(file));
+  ASSERT_EQ(Set(HKEY_CURRENT_USER, u"V", REG_DWORD, Bytes(DWORD{5})), ERROR_SUCCESS);
+  RegistryStore::Instance().Close();
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"V"), Bytes(DWORD{5}));
+  // Nothing is left of the making aside.
+  for (const auto& entry : std::filesystem::directory_iterator(root.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".registry.db.new"), std::string::npos) << entry.path();
+  }
+  // A folder where the file belongs is not a registry either.
+  RegistryStore::Instance().Close();
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  ExpectEveryCallFails({ERROR_BADDB});
+}
+
 TEST(RegistryStorage, ARepairedFileIsPickedUpWithoutRestarting) {
   ScopedDeviceRoot root;
   const auto file = root.Root()->RegistryFile();
