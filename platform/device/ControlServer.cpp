@@ -100,6 +100,26 @@ std::optional<std::string> TextField(const json& body, const char* name, httplib
   return it->get<std::string>();
 }
 
+// The pen action of a body's "action" field.
+std::optional<PenAction> PenActionField(const json& body, httplib::Response& res) {
+  auto action = TextField(body, "action", res);
+  if (!action) return std::nullopt;
+  if (*action == "down") return PenAction::Down;
+  if (*action == "up") return PenAction::Up;
+  if (*action == "move") return PenAction::Move;
+  Fail(res, 400, "'action' is down, move or up");
+  return std::nullopt;
+}
+
+// The virtual key of a body's "name" field (KeyNames.h).
+std::optional<BYTE> KeyField(const json& body, httplib::Response& res) {
+  auto name = TextField(body, "name", res);
+  if (!name) return std::nullopt;
+  const auto key = VirtualKeyNamed(*name);
+  if (!key) Fail(res, 400, "there is no key named '" + *name + "'");
+  return key;
+}
+
 // One event of a page's input batch: a pen action, or a key or hardware
 // button pressed or released.
 struct InputEvent {
@@ -131,29 +151,17 @@ std::optional<std::vector<InputEvent>> InputEvents(const json& body, httplib::Re
     if (!type) return std::nullopt;
     InputEvent event;
     if (*type == "pen") {
-      auto action = TextField(item, "action", res);
+      auto action = PenActionField(item, res);
       if (!action) return std::nullopt;
-      if (*action == "down") {
-        event.pen = PenAction::Down;
-      } else if (*action == "up") {
-        event.pen = PenAction::Up;
-      } else if (*action != "move") {
-        Fail(res, 400, "'action' is down, move or up");
-        return std::nullopt;
-      }
+      event.pen = *action;
       auto x = IntField(item, "x", res);
       if (!x) return std::nullopt;
       auto y = IntField(item, "y", res);
       if (!y) return std::nullopt;
       event.point = POINT{*x, *y};
     } else if (*type == "key" || *type == "button") {
-      auto name = TextField(item, "name", res);
-      if (!name) return std::nullopt;
-      const auto key = VirtualKeyNamed(*name);
-      if (!key) {
-        Fail(res, 400, "there is no key named '" + *name + "'");
-        return std::nullopt;
-      }
+      const auto key = KeyField(item, res);
+      if (!key) return std::nullopt;
       auto state = TextField(item, "state", res);
       if (!state) return std::nullopt;
       if (*state != "down" && *state != "up") {
@@ -327,21 +335,13 @@ void ControlServer::Routes() {
   server.Post("/api/pen", [this](const httplib::Request& req, httplib::Response& res) {
     auto body = Body(req, res);
     if (!body) return;
-    auto action = TextField(*body, "action", res);
+    auto action = PenActionField(*body, res);
     if (!action) return;
     auto x = IntField(*body, "x", res);
     if (!x) return;
     auto y = IntField(*body, "y", res);
     if (!y) return;
-    PenAction pen = PenAction::Move;
-    if (*action == "down") {
-      pen = PenAction::Down;
-    } else if (*action == "up") {
-      pen = PenAction::Up;
-    } else if (*action != "move") {
-      return Fail(res, 400, "'action' is down, move or up");
-    }
-    windows_.Pen(pen, POINT{*x, *y});
+    windows_.Pen(*action, POINT{*x, *y});
     Answer(res, 200, json{{"ok", true}});
   });
 
@@ -412,10 +412,8 @@ void ControlServer::Routes() {
   auto press = [this](const httplib::Request& req, httplib::Response& res) {
     auto body = Body(req, res);
     if (!body) return;
-    auto name = TextField(*body, "name", res);
-    if (!name) return;
-    const auto key = VirtualKeyNamed(*name);
-    if (!key) return Fail(res, 400, "there is no key named '" + *name + "'");
+    const auto key = KeyField(*body, res);
+    if (!key) return;
     int hold = 0;
     if (body->contains("holdMs")) {
       auto value = IntField(*body, "holdMs", res);
