@@ -9,20 +9,20 @@
 #include "foundation/CNibString.h"
 
 namespace {
-std::mutex instanceLock;
-CNibUtility* instance = nullptr;
+std::mutex utilityLock;
+CNibUtility* utility = nullptr;
 }  // namespace
 
 CNibUtility* CNibUtility::Instance() {
-  std::lock_guard lock(instanceLock);
-  if (instance == nullptr) instance = new CNibUtility();
-  return instance;
+  std::lock_guard lock(utilityLock);
+  if (utility == nullptr) utility = new CNibUtility();
+  return utility;
 }
 
 void CNibUtility::DeleteInstance() {
-  std::lock_guard lock(instanceLock);
-  delete instance;
-  instance = nullptr;
+  std::lock_guard lock(utilityLock);
+  delete utility;
+  utility = nullptr;
 }
 
 CNibUtility::CNibUtility() : strings(CNibString::Instance()) {

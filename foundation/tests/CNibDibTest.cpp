@@ -13,14 +13,14 @@
 namespace {
 
 using toolkit_test::Describe;
+using toolkit_test::kBatteryGreen;
+using toolkit_test::kMagenta;
 using toolkit_test::kStripLarge;
 using toolkit_test::kStripSmall;
 using toolkit_test::PutInput;
 using toolkit_test::PutTruncatedInput;
 using toolkit_test::ScopedScreen;
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kBatteryGreen = RGB(40, 170, 60);
 constexpr COLORREF kClockFace = RGB(250, 250, 250);
 
 class Dib : public ::testing::Test {

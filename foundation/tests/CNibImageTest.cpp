@@ -11,6 +11,8 @@
 namespace {
 
 using toolkit_test::Describe;
+using toolkit_test::kBatteryGreen;
+using toolkit_test::kMagenta;
 using toolkit_test::kRightArrowLarge;
 using toolkit_test::kRightArrowSmall;
 using toolkit_test::kStripLarge;
@@ -19,9 +21,7 @@ using toolkit_test::PutInput;
 using toolkit_test::PutTruncatedInput;
 using toolkit_test::ScopedScreen;
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kArrow = RGB(60, 60, 60);
-constexpr COLORREF kBatteryGreen = RGB(40, 170, 60);
 
 class Image : public ::testing::Test {
  protected:

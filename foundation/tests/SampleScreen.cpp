@@ -12,7 +12,6 @@
 namespace toolkit_test {
 namespace {
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr const char16_t* kFace = u"Tahoma";
 

@@ -14,6 +14,10 @@
 
 namespace toolkit_test {
 
+// The see-through colour of the pictures, and the battery gauge's green.
+inline constexpr COLORREF kMagenta = RGB(255, 0, 255);
+inline constexpr COLORREF kBatteryGreen = RGB(40, 170, 60);
+
 // The resource ids of the test images (inputs/ToolkitImages.rc).
 inline constexpr UINT kStripSmall = 147;
 inline constexpr UINT kStripLarge = 146;

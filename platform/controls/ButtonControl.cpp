@@ -5,8 +5,8 @@
 // an automatic check box toggles, an automatic radio button checks itself and
 // clears the automatic radio buttons of its group, and the parent hears
 // BN_CLICKED.
+#include "base/WindowStates.h"
 #include "controls/ControlClasses.h"
-#include "controls/ControlData.h"
 #include "controls/ControlDrawing.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -22,11 +22,6 @@ struct ButtonState {
   bool spaceDown = false;
   bool focused = false;
 };
-
-ControlData<ButtonState>& States() {
-  static ControlData<ButtonState> states;
-  return states;
-}
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
 DWORD Kind(HWND window) { return StyleOf(window) & BS_TYPEMASK; }
@@ -230,8 +225,8 @@ LRESULT DialogCode(HWND window) {
 }
 
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Attach(window);
-  ButtonState* state = States().Find(window);
+  if (message == WM_NCCREATE) WindowStates<ButtonState>::Make(window);
+  auto state = WindowStates<ButtonState>::Find(window);
   if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
@@ -343,7 +338,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsWindowEnabled(window) && Kind(window) != BS_GROUPBOX) Click(window, *state);
       return 0;
     case WM_NCDESTROY:
-      States().Detach(window);
+      WindowStates<ButtonState>::Drop(window);
       return DefWindowProc(window, message, wParam, lParam);
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -7,19 +7,14 @@
 
 #include <algorithm>
 
+#include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
 #include "controls/ControlNotify.h"
-#include "controls/ControlStateMap.h"
 #include "controls/ScrollBarDrawing.h"
 #include "platform/WideText.h"
 
 namespace platform {
 namespace {
-
-ControlStateMap<ComboState>& States() {
-  static auto* states = new ControlStateMap<ComboState>();
-  return *states;
-}
 
 bool Sorted(HWND combo) { return (GetWindowLong(combo, GWL_STYLE) & CBS_SORT) != 0; }
 
@@ -166,7 +161,7 @@ bool HandleKey(HWND combo, ComboState& state, WPARAM key) {
 
 }  // namespace
 
-std::shared_ptr<ComboState> FindComboState(HWND combo) { return States().Find(combo); }
+std::shared_ptr<ComboState> FindComboState(HWND combo) { return WindowStates<ComboState>::Find(combo); }
 
 int ComboItemHeight(const ComboState& state) { return FontLineHeight(state.font) + ControlScale(2); }
 
@@ -188,10 +183,10 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto state = std::make_shared<ComboState>();
     state->self = combo;
-    States().Attach(combo, state);
+    WindowStates<ComboState>::Attach(combo, state);
     return DefWindowProc(combo, message, wParam, lParam);
   }
-  auto state = States().Find(combo);
+  auto state = WindowStates<ComboState>::Find(combo);
   if (!state) return DefWindowProc(combo, message, wParam, lParam);
   const int count = static_cast<int>(state->items.size());
   switch (message) {
@@ -212,7 +207,7 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCDESTROY:
-      States().Detach(combo);
+      WindowStates<ComboState>::Drop(combo);
       return DefWindowProc(combo, message, wParam, lParam);
     case WM_PAINT:
       Paint(combo, *state);

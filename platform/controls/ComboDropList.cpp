@@ -53,7 +53,7 @@ void SetTop(HWND list, ComboState& state, int top) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void Paint(HWND list, ComboState& state) {
+void PaintList(HWND list, ComboState& state) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(list, &paint);
   if (dc == nullptr) return;
@@ -101,7 +101,7 @@ LRESULT DropListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
     case WM_PAINT:
-      Paint(list, *state);
+      PaintList(list, *state);
       return 0;
     case WM_ERASEBKGND:
       return 1;

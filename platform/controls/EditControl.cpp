@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/WindowStates.h"
 #include "controls/ControlClasses.h"
-#include "controls/ControlData.h"
 #include "controls/ControlDrawing.h"
 #include "controls/EditText.h"
 #include "controls/FrameScrollBar.h"
@@ -38,11 +38,6 @@ struct EditState {
   int topLine = 0;             // several lines: the first line in view
   bool modified = false;
 };
-
-ControlData<EditState>& States() {
-  static ControlData<EditState> states;
-  return states;
-}
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
 bool Multiline(HWND window) { return (StyleOf(window) & ES_MULTILINE) != 0; }
@@ -554,13 +549,13 @@ LRESULT GetSelection(const EditState& state, WPARAM wParam, LPARAM lParam) {
 
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    EditState& created = States().Attach(window);
+    EditState& created = WindowStates<EditState>::Make(window);
     const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
     if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
       created.text.SetText(create->lpszName);
     }
   }
-  EditState* state = States().Find(window);
+  auto state = WindowStates<EditState>::Find(window);
   if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
@@ -715,7 +710,7 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Moved(window, *state);
       return TRUE;
     case WM_NCDESTROY:
-      States().Detach(window);
+      WindowStates<EditState>::Drop(window);
       return DefWindowProc(window, message, wParam, lParam);
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -7,20 +7,15 @@
 
 #include <algorithm>
 
+#include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
 #include "controls/ControlNotify.h"
-#include "controls/ControlStateMap.h"
 #include "controls/ListView.h"
 #include "controls/ScrollBarDrawing.h"
 #include "platform/WideText.h"
 
 namespace platform {
 namespace {
-
-ControlStateMap<ListViewState>& States() {
-  static auto* states = new ControlStateMap<ListViewState>();
-  return *states;
-}
 
 bool SingleSelection(const ListViewState& state) { return (GetWindowLong(state.self, GWL_STYLE) & LVS_SINGLESEL) != 0; }
 
@@ -397,16 +392,16 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto state = std::make_shared<ListViewState>();
     state->self = list;
-    States().Attach(list, state);
+    WindowStates<ListViewState>::Attach(list, state);
     return DefWindowProc(list, message, wParam, lParam);
   }
-  auto held = States().Find(list);
+  auto held = WindowStates<ListViewState>::Find(list);
   if (!held) return DefWindowProc(list, message, wParam, lParam);
   ListViewState& state = *held;
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
     case WM_NCDESTROY:
-      States().Detach(list);
+      WindowStates<ListViewState>::Drop(list);
       return DefWindowProc(list, message, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT paint{};

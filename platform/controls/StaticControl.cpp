@@ -1,8 +1,8 @@
 // The static control: text (left, centred or right, wrapped at words), an
 // icon or bitmap, or a filled or framed rectangle. It takes no focus and
 // tells its parent of taps only with SS_NOTIFY.
+#include "base/WindowStates.h"
 #include "controls/ControlClasses.h"
-#include "controls/ControlData.h"
 #include "controls/ControlDrawing.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -14,11 +14,6 @@ struct StaticState {
   HFONT font = nullptr;
   HANDLE image = nullptr;  // HICON for SS_ICON, HBITMAP for SS_BITMAP
 };
-
-ControlData<StaticState>& States() {
-  static ControlData<StaticState> states;
-  return states;
-}
 
 DWORD Kind(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & SS_TYPEMASK; }
 
@@ -137,8 +132,8 @@ LRESULT SetImage(HWND window, StaticState& state, WPARAM type, HANDLE image) {
 }
 
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Attach(window);
-  StaticState* state = States().Find(window);
+  if (message == WM_NCCREATE) WindowStates<StaticState>::Make(window);
+  auto state = WindowStates<StaticState>::Find(window);
   if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
@@ -173,7 +168,7 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((GetWindowLong(window, GWL_STYLE) & SS_NOTIFY) != 0) NotifyParent(window, STN_CLICKED);
       return 0;
     case WM_NCDESTROY:
-      States().Detach(window);
+      WindowStates<StaticState>::Drop(window);
       return DefWindowProc(window, message, wParam, lParam);
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
 #include "controls/ControlNotify.h"
-#include "controls/ControlStateMap.h"
 #include "platform/CommonControls.h"
 #include "platform/WideText.h"
 
@@ -29,11 +29,6 @@ struct TabState {
   HFONT font = nullptr;
   bool focused = false;
 };
-
-ControlStateMap<TabState>& States() {
-  static auto* states = new ControlStateMap<TabState>();
-  return *states;
-}
 
 bool AtBottom(HWND tab) { return (GetWindowLong(tab, GWL_STYLE) & TCS_BOTTOM) != 0; }
 
@@ -150,15 +145,15 @@ void CopyItemIn(const TCITEM& in, TabItem& item) {
 
 LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    States().Attach(tab, std::make_shared<TabState>());
+    WindowStates<TabState>::Attach(tab, std::make_shared<TabState>());
     return DefWindowProc(tab, message, wParam, lParam);
   }
-  auto state = States().Find(tab);
+  auto state = WindowStates<TabState>::Find(tab);
   if (!state) return DefWindowProc(tab, message, wParam, lParam);
   const int count = static_cast<int>(state->items.size());
   switch (message) {
     case WM_NCDESTROY:
-      States().Detach(tab);
+      WindowStates<TabState>::Drop(tab);
       return DefWindowProc(tab, message, wParam, lParam);
     case WM_PAINT:
       Paint(tab, *state);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "base/Failure.h"
 #include "base/HandleTable.h"
 #include "files/FileInfo.h"
 #include "files/FileObject.h"
@@ -24,10 +25,7 @@ std::shared_ptr<FileObject> FileOf(HANDLE handle) {
   return file;
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using platform::Fail;
 
 BOOL FailWithErrno(int error, DWORD fallback) { return Fail(platform::ErrorCodeOfErrno(error, fallback)); }
 

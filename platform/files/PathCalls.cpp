@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/Failure.h"
 #include "files/FileAttributes.h"
 #include "files/FileCopy.h"
 #include "files/FileInfo.h"
@@ -24,10 +25,7 @@ namespace {
 using platform::PathUse;
 using platform::ResolvedPath;
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using platform::Fail;
 
 BOOL Fail(const platform::Error& error) { return Fail(error.code); }
 

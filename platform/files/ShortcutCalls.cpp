@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/Failure.h"
 #include "files/DevicePath.h"
 #include "files/HostError.h"
 #include "files/Shortcut.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-BOOL Fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
+using platform::Fail;
 
 // A shortcut is a line of text; anything larger is not one.
 constexpr std::size_t kMaxShortcutBytes = 4096;

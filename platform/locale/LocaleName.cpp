@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/TextTrim.h"
 #include "platform/Locale.h"
 
 namespace platform {
@@ -20,12 +21,6 @@ bool AllOf(std::string_view s, bool (*test)(char)) {
     if (!test(c)) return false;
   }
   return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // The text of a name as it may appear in a one-line diagnostic: short, and
@@ -98,7 +93,7 @@ std::string LikelyRegion(const Parts& parts) {
 }  // namespace
 
 Result<std::string> ParseLocaleName(std::string_view text) {
-  std::string_view name = Trim(text);
+  std::string_view name = TrimSpaces(text);
   name = name.substr(0, name.find('@'));
   name = name.substr(0, name.find('.'));
   if (name == "C" || name == "POSIX") return std::string(kFallbackLocale);
@@ -126,14 +121,14 @@ Result<std::string> ParseLocaleName(std::string_view text) {
 }
 
 OwnerLocaleChoice ChooseOwnerLocale(std::string_view configured, const char* hostLang) {
-  configured = Trim(configured);
+  configured = TrimSpaces(configured);
   if (!configured.empty()) {
     auto parsed = ParseLocaleName(configured);
     if (parsed) return {std::move(parsed.value()), std::nullopt};
     return {kFallbackLocale, "device.ini [owner] locale \"" + Printable(configured) + "\" " + parsed.error().message +
                                  "; using " + kFallbackLocale};
   }
-  if (hostLang == nullptr || Trim(hostLang).empty()) return {kFallbackLocale, std::nullopt};
+  if (hostLang == nullptr || TrimSpaces(hostLang).empty()) return {kFallbackLocale, std::nullopt};
   auto parsed = ParseLocaleName(hostLang);
   if (parsed) return {std::move(parsed.value()), std::nullopt};
   return {kFallbackLocale,

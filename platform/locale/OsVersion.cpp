@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "base/TextTrim.h"
 #include "platform/Version.h"
 #include "platform/WideText.h"
 #include "root/DeviceRoot.h"
@@ -15,12 +16,6 @@ namespace {
 std::mutex versionLock;
 std::uint64_t versionGeneration = 0;
 OsVersion deviceVersion;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 Result<DWORD> ParsePart(std::string_view part, const char* name) {
   DWORD value = 0;
@@ -35,7 +30,7 @@ Result<DWORD> ParsePart(std::string_view part, const char* name) {
 }  // namespace
 
 Result<OsVersion> ParseOsVersion(std::string_view text) {
-  text = Trim(text);
+  text = TrimSpaces(text);
   const std::size_t first = text.find('.');
   const std::size_t second = first == std::string_view::npos ? first : text.find('.', first + 1);
   if (second == std::string_view::npos || text.find('.', second + 1) != std::string_view::npos) {
@@ -56,7 +51,7 @@ OsVersion DeviceOsVersion() {
   if (versionGeneration == root->Generation()) return deviceVersion;
   const std::string text = root->Config().GetOr("system", "os_version", "");
   deviceVersion = OsVersion{};
-  if (!Trim(text).empty()) {
+  if (!TrimSpaces(text).empty()) {
     if (auto parsed = ParseOsVersion(text)) {
       deviceVersion = parsed.value();
     } else {

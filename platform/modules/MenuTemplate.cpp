@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kMaxDepth = 16;
 
-Error Broken(const std::string& what) { return MakeError(ERROR_INVALID_DATA, what); }
+Error BrokenMenu(const std::string& what) { return MakeError(ERROR_INVALID_DATA, what); }
 
 bool ReadLevel(ByteReader& reader, std::vector<MenuItemTemplate>& items, int depth) {
   if (depth > kMaxDepth) return false;
@@ -32,10 +32,10 @@ Result<std::vector<MenuItemTemplate>> ParseMenuTemplate(std::span<const BYTE> by
   ByteReader reader(bytes);
   WORD version = 0;
   WORD headerSize = 0;
-  if (!reader.U16(version) || !reader.U16(headerSize)) return Broken("menu template: shorter than its header");
-  if (version != 0 || !reader.Seek(4u + headerSize)) return Broken("menu template: unknown version");
+  if (!reader.U16(version) || !reader.U16(headerSize)) return BrokenMenu("menu template: shorter than its header");
+  if (version != 0 || !reader.Seek(4u + headerSize)) return BrokenMenu("menu template: unknown version");
   std::vector<MenuItemTemplate> items;
-  if (!ReadLevel(reader, items, 0)) return Broken("menu template: items run past the end or nest too deep");
+  if (!ReadLevel(reader, items, 0)) return BrokenMenu("menu template: items run past the end or nest too deep");
   return items;
 }
 
@@ -46,16 +46,16 @@ Result<MenuBarTemplate> ParseMenuBarTemplate(std::span<const BYTE> bytes) {
   WORD reserved = 0;
   MenuBarTemplate bar;
   if (!reader.U16(version) || !reader.U16(bar.menuId) || !reader.U16(count) || !reader.U16(reserved)) {
-    return Broken("menu bar: shorter than its header");
+    return BrokenMenu("menu bar: shorter than its header");
   }
-  if (version != 1) return Broken("menu bar: unknown version " + std::to_string(version));
+  if (version != 1) return BrokenMenu("menu bar: unknown version " + std::to_string(version));
   for (WORD i = 0; i < count; ++i) {
     MenuBarButtonTemplate button;
     WORD length = 0;
     WORD terminator = 1;
     if (!reader.U16(button.command) || !reader.I16(button.popup) || !reader.U16(button.flags) || !reader.U16(length) ||
         !reader.Wide(length, button.text) || !reader.U16(terminator) || terminator != 0) {
-      return Broken("menu bar: button " + std::to_string(i) + " runs past the end");
+      return BrokenMenu("menu bar: button " + std::to_string(i) + " runs past the end");
     }
     bar.buttons.push_back(std::move(button));
   }

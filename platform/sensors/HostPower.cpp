@@ -10,11 +10,11 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t kMaxDword = 0xFFFFFFFE;  // BATTERY_LIFE_UNKNOWN is one above
+constexpr std::int64_t kMaxBatteryValue = 0xFFFFFFFE;  // BATTERY_LIFE_UNKNOWN is one above
 
 std::optional<DWORD> Seconds(std::int64_t value) {
   if (value <= 0) return std::nullopt;
-  return static_cast<DWORD>(std::min(value, kMaxDword));
+  return static_cast<DWORD>(std::min(value, kMaxBatteryValue));
 }
 
 int Milli(std::int64_t micro) {

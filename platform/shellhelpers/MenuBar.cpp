@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
-#include "controls/ControlStateMap.h"
 #include "menu/MenuTable.h"
 #include "modules/MenuTemplate.h"
 #include "platform/Errors.h"
@@ -33,11 +33,6 @@ struct MenuBarState {
   std::vector<MenuBarButton> buttons;
   int pressed = -1;
 };
-
-ControlStateMap<MenuBarState>& States() {
-  static auto* states = new ControlStateMap<MenuBarState>();
-  return *states;
-}
 
 void LayOut(MenuBarState& state) {
   int x = 0;
@@ -106,7 +101,7 @@ void Press(HWND bar, MenuBarState& state, int index) {
 }
 
 LRESULT MenuBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto held = States().Find(bar);
+  auto held = WindowStates<MenuBarState>::Find(bar);
   if (!held) return DefWindowProc(bar, message, wParam, lParam);
   MenuBarState& state = *held;
   switch (message) {
@@ -134,7 +129,7 @@ LRESULT MenuBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
       state.menu = nullptr;
       return 0;
     case WM_NCDESTROY:
-      States().Detach(bar);
+      WindowStates<MenuBarState>::Drop(bar);
       return DefWindowProc(bar, message, wParam, lParam);
     default:
       return DefWindowProc(bar, message, wParam, lParam);
@@ -191,7 +186,7 @@ HWND CreateBarWindow(HWND owner, const std::shared_ptr<MenuBarState>& state, boo
     if (state->menu != nullptr) DestroyMenu(state->menu);
     return nullptr;
   }
-  States().Attach(bar, state);
+  WindowStates<MenuBarState>::Attach(bar, state);
   if (visible) {
     ShowWindow(bar, SW_SHOWNOACTIVATE);
     UpdateWindow(bar);
@@ -252,7 +247,7 @@ namespace {
 
 // The menu bar window itself, or the one a window owns; null when none.
 HWND MenuBarOf(HWND window) {
-  if (platform::States().Find(window)) return window;
+  if (platform::WindowStates<platform::MenuBarState>::Find(window)) return window;
   struct Search {
     HWND owner;
     HWND bar;
@@ -260,7 +255,9 @@ HWND MenuBarOf(HWND window) {
   EnumWindows(
       [](HWND candidate, LPARAM lParam) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(lParam);
-        if (!platform::States().Find(candidate) || GetWindow(candidate, GW_OWNER) != wanted->owner) return TRUE;
+        if (!platform::WindowStates<platform::MenuBarState>::Find(candidate) ||
+            GetWindow(candidate, GW_OWNER) != wanted->owner)
+          return TRUE;
         wanted->bar = candidate;
         return FALSE;
       },

@@ -12,7 +12,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 void StoreText(HWND handle, LPCWSTR text) {
   auto lock = Engine().Acquire();

@@ -8,7 +8,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 // The system cursors are their resource numbers; the only one the screen
 // shows differently is the busy mark.

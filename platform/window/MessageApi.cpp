@@ -13,7 +13,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 MessageRouter& Router() { return Engine().Router(); }
 

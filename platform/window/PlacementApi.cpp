@@ -15,7 +15,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 bool IsDesktop(HWND handle) { return ToId(handle) == platform::kDesktopWindow; }
 

@@ -21,7 +21,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 std::shared_ptr<platform::Window> FindOrFail(HWND handle) {
   auto window = Engine().Find(handle);

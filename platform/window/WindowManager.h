@@ -137,4 +137,7 @@ class WindowManager {
 // The Linux thread id, the handheld's thread id of the calling thread.
 DWORD CurrentThreadId();
 
+// The window manager of this process, as the API calls name it.
+inline WindowManager& Engine() { return WindowManager::Instance(); }
+
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace art {
 
 namespace {
 
-constexpr png_uint_32 kMaxSide = 16384;
+constexpr png_uint_32 kMaxDecodedSide = 16384;
 
 // libpng's simplified interface keeps its state behind image.opaque until
 // png_image_free releases it; this holds the image and releases it on every
@@ -38,7 +38,7 @@ Result<RgbaRaster> DecodePng(std::span<const std::uint8_t> bytes) {
   if (!png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size())) {
     return image.Fail("not a readable PNG");
   }
-  if (image->width > kMaxSide || image->height > kMaxSide) {
+  if (image->width > kMaxDecodedSide || image->height > kMaxDecodedSide) {
     return MakeProblem("PNG of " + std::to_string(image->width) + "x" + std::to_string(image->height) +
                        " pixels is larger than 16384 on a side");
   }

@@ -16,7 +16,7 @@ using platform::testing::ReadHost;
 using platform::testing::ScopedDeviceRoot;
 using platform::testing::WriteHost;
 
-constexpr DWORD kUnset = 0xDEADu;
+using platform::testing::kUnset;
 
 // A handle closed at the end of a test, whatever it asserted.
 class Handle {

@@ -16,6 +16,9 @@
 
 namespace platform::testing {
 
+// A last error no call sets: a call that leaves it has not failed.
+inline constexpr DWORD kUnset = 0xDEADu;
+
 class TempFolder {
  public:
   explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {

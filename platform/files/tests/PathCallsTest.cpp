@@ -21,7 +21,7 @@ using platform::testing::ScopedDeviceRoot;
 using platform::testing::TempFolder;
 using platform::testing::WriteHost;
 
-constexpr DWORD kUnset = 0xDEADu;
+using platform::testing::kUnset;
 
 // A call's result and the last error it left.
 struct Outcome {
@@ -50,14 +50,14 @@ class PathCalls : public ::testing::Test {
   ScopedDeviceRoot scoped_;
 };
 
-struct Case {
+struct PathCase {
   const char* what;
   std::function<BOOL()> call;
   DWORD error;  // kUnset when the call succeeds
 };
 
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void RunCases(const std::vector<PathCase>& cases) {
+  for (const PathCase& c : cases) {
     const Outcome outcome = RunCall(c.call);
     EXPECT_EQ(outcome.result != FALSE, c.error == kUnset) << c.what;
     EXPECT_EQ(outcome.error, c.error) << c.what;
@@ -225,12 +225,12 @@ TEST_F(PathCalls, AttributesOfSpecialPlacesAndFailures) {
   WriteHost(Host("Temp/forged.txt"), "x");
   const char garbage[] = "not a number";
   ASSERT_EQ(::setxattr(Host("Temp/forged.txt").c_str(), platform::kAttributesXattr, garbage, sizeof garbage - 1, 0), 0);
-  struct Case {
+  struct PathCase {
     const char16_t* path;
     DWORD attributes;
     DWORD error;
   };
-  const Case cases[] = {
+  const PathCase cases[] = {
       {u"\\", FILE_ATTRIBUTE_DIRECTORY, kUnset},
       {u"\\Storage Card", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY, kUnset},
       {u"\\Windows", FILE_ATTRIBUTE_DIRECTORY, kUnset},
@@ -241,7 +241,7 @@ TEST_F(PathCalls, AttributesOfSpecialPlacesAndFailures) {
       {u"\\Temp\\?", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
       {u"\\device.ini", INVALID_FILE_ATTRIBUTES, ERROR_ACCESS_DENIED},
   };
-  for (const Case& c : cases) {
+  for (const PathCase& c : cases) {
     SetLastError(kUnset);
     EXPECT_EQ(GetFileAttributes(c.path), c.attributes) << Narrow(c.path);
     EXPECT_EQ(GetLastError(), c.error) << Narrow(c.path);

@@ -9,9 +9,9 @@
 
 namespace {
 
+using platform::testing::kWhite;
 using platform::testing::TestBitmap;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(200, 0, 0);
 constexpr COLORREF kFill = RGB(0, 0, 200);
 

@@ -13,9 +13,11 @@
 
 namespace platform::testing {
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+
 class TestBitmap {
  public:
-  explicit TestBitmap(int width, int height, COLORREF background = RGB(255, 255, 255), int depth = 32)
+  explicit TestBitmap(int width, int height, COLORREF background = kWhite, int depth = 32)
       : width_(width), height_(height), depth_(depth), background_(background) {
     dc_ = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};

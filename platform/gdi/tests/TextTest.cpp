@@ -15,10 +15,10 @@
 
 namespace {
 
+using platform::testing::kWhite;
 using platform::testing::ScopedDeviceRoot;
 using platform::testing::TestBitmap;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 struct FontSpec {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CplMainIds.h"
+#include "base/WindowStates.h"
 #include "clock/TimeZoneQueries.h"
 #include "cplmain/ComboChoices.h"
-#include "cplmain/DialogStateTable.h"
 #include "platform/Locale.h"
 #include "platform/WideText.h"
 
@@ -20,11 +20,6 @@ struct ClockState {
   std::vector<std::string> zones;
   std::string shownZone;
 };
-
-DialogStateTable<ClockState>& States() {
-  static DialogStateTable<ClockState> table;
-  return table;
-}
 
 // "America/New_York" reads as "America/New York".
 std::u16string ZoneLabel(const std::string& id) {
@@ -41,8 +36,8 @@ void ShowNow(HWND page) {
   if (GetTimeFormat(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, 80) > 0) SetDlgItemText(page, IDC_TIME, text);
 }
 
-void Start(HWND page) {
-  ClockState& state = States().Make(page);
+void StartClockPage(HWND page) {
+  ClockState& state = WindowStates<ClockState>::Make(page);
   state.zones = KnownTimeZoneIds();
   state.shownZone = OwnerTimeZoneId();
   if (std::find(state.zones.begin(), state.zones.end(), state.shownZone) == state.zones.end()) {
@@ -72,10 +67,10 @@ void Apply(HWND page, const ClockState& state) {
 
 BOOL ClockProcedure(HWND page, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
-    Start(page);
+    StartClockPage(page);
     return TRUE;
   }
-  ClockState* state = States().Find(page);
+  auto state = WindowStates<ClockState>::Find(page);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_TIMER:
@@ -86,7 +81,7 @@ BOOL ClockProcedure(HWND page, UINT message, WPARAM, LPARAM) {
       return TRUE;
     case WM_DESTROY:
       KillTimer(page, kClockTimer);
-      States().Drop(page);
+      WindowStates<ClockState>::Drop(page);
       return TRUE;
     default:
       return FALSE;

@@ -1,7 +1,7 @@
 #include "cplmain/PageFrame.h"
 
 #include "CplMainIds.h"
-#include "cplmain/DialogStateTable.h"
+#include "base/WindowStates.h"
 #include "platform/CommonControls.h"
 #include "platform/GdiText.h"
 #include "platform/Modules.h"
@@ -34,11 +34,6 @@ struct FrameState {
     if (headingFont != nullptr) DeleteObject(headingFont);
   }
 };
-
-DialogStateTable<FrameState>& Frames() {
-  static DialogStateTable<FrameState> table;
-  return table;
-}
 
 int ScreenDpi() {
   HDC screen = GetDC(nullptr);
@@ -96,7 +91,7 @@ void PaintHeading(HWND frame, FrameState& state) {
 }
 
 bool Start(HWND frame, const FrameRequest& request) {
-  FrameState& state = Frames().Make(frame);
+  FrameState& state = WindowStates<FrameState>::Make(frame);
   state.page = request.page;
   state.modal = request.modal;
   SHINITDLGINFO info{SHIDIM_FLAGS, frame, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
@@ -135,7 +130,7 @@ BOOL FrameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!Start(frame, *reinterpret_cast<const FrameRequest*>(lParam))) {
       // A tab that cannot be made leaves a page that would lie about what
       // it shows: the frame goes instead.
-      FrameState* state = Frames().Find(frame);
+      auto state = WindowStates<FrameState>::Find(frame);
       if (state != nullptr && state->modal) {
         EndDialog(frame, -1);
       } else {
@@ -144,7 +139,7 @@ BOOL FrameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return TRUE;
   }
-  FrameState* state = Frames().Find(frame);
+  auto state = WindowStates<FrameState>::Find(frame);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_SIZE:
@@ -170,7 +165,7 @@ BOOL FrameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
       SHHandleWMSettingChange(frame, wParam, lParam, nullptr);
       return TRUE;
     case WM_DESTROY:
-      Frames().Drop(frame);
+      WindowStates<FrameState>::Drop(frame);
       return TRUE;
     default:
       return FALSE;
@@ -210,7 +205,7 @@ HWND CreatePage(HINSTANCE instance, const PageDescription& page, int tab, HWND p
 }
 
 HWND PageTabWindow(HWND frame, int index) {
-  FrameState* state = Frames().Find(frame);
+  auto state = WindowStates<FrameState>::Find(frame);
   if (state == nullptr || index < 0 || static_cast<std::size_t>(index) >= state->tabs.size()) return nullptr;
   return state->tabs[static_cast<std::size_t>(index)];
 }

@@ -1,7 +1,7 @@
 #include "cplmain/PowerPage.h"
 
 #include "CplMainIds.h"
-#include "cplmain/DialogStateTable.h"
+#include "base/WindowStates.h"
 #include "cplmain/PageText.h"
 
 namespace platform::cplmain {
@@ -16,11 +16,6 @@ struct PowerState {
   BYTE percent = BATTERY_PERCENTAGE_UNKNOWN;
   BYTE flag = BATTERY_FLAG_UNKNOWN;
 };
-
-DialogStateTable<PowerState>& States() {
-  static DialogStateTable<PowerState> table;
-  return table;
-}
 
 RECT GaugeRect(HWND page) {
   RECT gauge{};
@@ -75,23 +70,23 @@ void PaintGauge(HWND page, const PowerState& state) {
 BOOL PowerProcedure(HWND page, UINT message, WPARAM, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
-      PowerState& state = States().Make(page);
+      PowerState& state = WindowStates<PowerState>::Make(page);
       Refresh(page, state);
       SetTimer(page, kRefreshTimer, kPowerRefreshMs, nullptr);
       return TRUE;
     }
     case WM_TIMER:
-      if (PowerState* state = States().Find(page)) Refresh(page, *state);
+      if (auto state = WindowStates<PowerState>::Find(page)) Refresh(page, *state);
       return TRUE;
     case WM_PAINT:
-      if (PowerState* state = States().Find(page)) {
+      if (auto state = WindowStates<PowerState>::Find(page)) {
         PaintGauge(page, *state);
         return TRUE;
       }
       return FALSE;
     case WM_DESTROY:
       KillTimer(page, kRefreshTimer);
-      States().Drop(page);
+      WindowStates<PowerState>::Drop(page);
       return TRUE;
     default:
       return FALSE;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "CplMainIds.h"
-#include "cplmain/DialogStateTable.h"
+#include "base/WindowStates.h"
 #include "cplmain/ProgramEnder.h"
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
@@ -27,11 +27,6 @@ struct ProgramsState {
   std::vector<RunningProgram> shown;
   std::vector<Stopping> stopping;
 };
-
-DialogStateTable<ProgramsState>& States() {
-  static DialogStateTable<ProgramsState> table;
-  return table;
-}
 
 struct Collector {
   HWND exclude;
@@ -112,8 +107,8 @@ void Fill(HWND page, ProgramsState& state) {
   UpdateButtons(page);
 }
 
-void Start(HWND page) {
-  ProgramsState& state = States().Make(page);
+void StartProgramsPage(HWND page) {
+  ProgramsState& state = WindowStates<ProgramsState>::Make(page);
   HWND list = GetDlgItem(page, IDC_PROGRAM_LIST);
   LVCOLUMN column{};
   column.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -178,10 +173,10 @@ std::vector<RunningProgram> ListRunningPrograms(HWND exclude) {
 
 BOOL RunningProgramsProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    Start(page);
+    StartProgramsPage(page);
     return TRUE;
   }
-  ProgramsState* state = States().Find(page);
+  auto state = WindowStates<ProgramsState>::Find(page);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_TIMER:
@@ -212,7 +207,7 @@ BOOL RunningProgramsProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       KillTimer(page, kListTimer);
       KillTimer(page, kStopTimer);
-      States().Drop(page);
+      WindowStates<ProgramsState>::Drop(page);
       return TRUE;
     default:
       return FALSE;

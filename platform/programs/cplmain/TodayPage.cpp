@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CplMainIds.h"
-#include "cplmain/DialogStateTable.h"
+#include "base/WindowStates.h"
 #include "platform/CommonControls.h"
 #include "platform/Modules.h"
 #include "platform/WideText.h"
@@ -31,11 +31,6 @@ struct TodayState {
     }
   }
 };
-
-DialogStateTable<TodayState>& States() {
-  static DialogStateTable<TodayState> table;
-  return table;
-}
 
 HWND List(HWND page) { return GetDlgItem(page, IDC_TODAY_LIST); }
 
@@ -71,8 +66,8 @@ void Fill(HWND page, const TodayState& state, int selected) {
   UpdateControls(page, state);
 }
 
-void Start(HWND page) {
-  TodayState& state = States().Make(page);
+void StartTodayPage(HWND page) {
+  TodayState& state = WindowStates<TodayState>::Make(page);
   for (shell::TodayItemEntry& entry : shell::ReadTodayItems()) {
     if (entry.type != tlitCustom) continue;
     ShownItem item;
@@ -168,10 +163,10 @@ void Apply(const TodayState& state) {
 
 BOOL TodayProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    Start(page);
+    StartTodayPage(page);
     return TRUE;
   }
-  TodayState* state = States().Find(page);
+  auto state = WindowStates<TodayState>::Find(page);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_NOTIFY: {
@@ -200,7 +195,7 @@ BOOL TodayProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       Apply(*state);
       return TRUE;
     case WM_DESTROY:
-      States().Drop(page);
+      WindowStates<TodayState>::Drop(page);
       return TRUE;
     default:
       return FALSE;

@@ -9,7 +9,7 @@
 namespace platform::password {
 namespace {
 
-thread_local PasswordPage* current = nullptr;
+thread_local PasswordPage* currentPage = nullptr;
 
 // The title bar's height at 96 dpi: the page starts below it.
 constexpr int kBarHeight = 26;
@@ -17,14 +17,14 @@ constexpr int kBarHeight = 26;
 }  // namespace
 
 std::unique_ptr<PasswordPage> PasswordPage::Create(HWND parent) {
-  if (current != nullptr) return nullptr;
+  if (currentPage != nullptr) return nullptr;
   WNDCLASS windowClass{};
   windowClass.lpfnWndProc = &PasswordPage::Procedure;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kClassName;
   RegisterClass(&windowClass);
   std::unique_ptr<PasswordPage> page(new PasswordPage());
-  current = page.get();
+  currentPage = page.get();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   const int top = kBarHeight * (width >= 480 || height >= 480 ? 2 : 1);
@@ -60,7 +60,7 @@ std::unique_ptr<PasswordPage> PasswordPage::Create(HWND parent) {
 
 PasswordPage::~PasswordPage() {
   if (window_ != nullptr) DestroyWindow(window_);
-  if (current == this) current = nullptr;
+  if (currentPage == this) currentPage = nullptr;
   UnregisterClass(kClassName, nullptr);
 }
 
@@ -102,8 +102,9 @@ void PasswordPage::RunUntilClosed() {
 }
 
 LRESULT PasswordPage::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && current != nullptr && current->window_ == window && HIWORD(wParam) == BN_CLICKED) {
-    current->Command(LOWORD(wParam));
+  if (message == WM_COMMAND && currentPage != nullptr && currentPage->window_ == window &&
+      HIWORD(wParam) == BN_CLICKED) {
+    currentPage->Command(LOWORD(wParam));
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);

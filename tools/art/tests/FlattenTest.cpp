@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 namespace art {
 namespace {
 
-constexpr Rgb kMagenta{255, 0, 255};
-constexpr Rgb kTitleBlue{16, 85, 181};
+using test::kMagenta;
+using test::kTitleBlue;
 
 RgbaRaster OnePixel(Rgb colour, std::uint8_t alpha) {
   RgbaRaster raster(Size{1, 1});

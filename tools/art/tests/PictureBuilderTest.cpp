@@ -8,8 +8,8 @@
 namespace art {
 namespace {
 
-constexpr Rgb kMagenta{255, 0, 255};
-constexpr Rgb kTitleBlue{16, 85, 181};
+using test::kMagenta;
+using test::kTitleBlue;
 
 class PictureBuilderTest : public ::testing::Test {
  protected:

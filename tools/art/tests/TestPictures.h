@@ -16,6 +16,10 @@
 
 namespace art::test {
 
+// The key colour of the pictures, and the title bar's blue.
+inline constexpr Rgb kMagenta{255, 0, 255};
+inline constexpr Rgb kTitleBlue{16, 85, 181};
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.
 class TempFolder {
