@@ -50,7 +50,9 @@ function(voltora_add_resources target)
     ${depfile}
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
-  set_source_files_properties("${out}.cpp" PROPERTIES OBJECT_DEPENDS "${out}.vrt")
+  # The table is data, compiled on its own rather than batched with code.
+  set_source_files_properties("${out}.cpp" PROPERTIES OBJECT_DEPENDS "${out}.vrt"
+    SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE "${out}.cpp")
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")

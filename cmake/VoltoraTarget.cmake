@@ -16,6 +16,11 @@ endif()
 function(voltora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A test's fixture in an unnamed namespace is fine in its own file; in
+    # a batch the file is no longer the main file and GCC would warn.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # A test program: one executable per folder of tests, registered with CTest
