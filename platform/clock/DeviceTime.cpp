@@ -38,8 +38,10 @@ FileStamp StampOf(const std::filesystem::path& path) {
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
+// Keyed by the file rather than the root's generation, so a root read
+// again (a new time zone) does not report the same unusable file twice.
 struct CachedOffset {
-  std::uint64_t rootGeneration = 0;
+  std::filesystem::path file;
   FileStamp stamp;
   std::int64_t offset = 0;
 };
@@ -98,12 +100,11 @@ std::uint64_t ApplyClockOffset(std::uint64_t base, std::int64_t offset) {
 }
 
 std::int64_t DeviceClockOffset() {
-  const auto root = DeviceRoot::Current();
-  const auto path = root->ClockFile();
+  const auto path = DeviceRoot::Current()->ClockFile();
   const FileStamp stamp = StampOf(path);
   std::lock_guard lock(offsetLock);
-  if (cached.rootGeneration != root->Generation() || cached.stamp != stamp) {
-    cached = {root->Generation(), stamp, stamp.present ? LoadOffset(path) : 0};
+  if (cached.file != path || cached.stamp != stamp) {
+    cached = {path, stamp, stamp.present ? LoadOffset(path) : 0};
   }
   return cached.offset;
 }
@@ -122,11 +123,10 @@ Result<void> SetDeviceClockOffset(std::int64_t offset) {
   if (offset == std::numeric_limits<std::int64_t>::min()) {
     return MakeError(ERROR_INVALID_PARAMETER, "no two times are that far apart");
   }
-  const auto root = DeviceRoot::Current();
-  const auto path = root->ClockFile();
+  const auto path = DeviceRoot::Current()->ClockFile();
   if (auto written = WriteOutputFile(path, FormatClockOffset(offset), 0600); !written) return written;
   std::lock_guard lock(offsetLock);
-  cached = {root->Generation(), StampOf(path), offset};
+  cached = {path, StampOf(path), offset};
   return {};
 }
 

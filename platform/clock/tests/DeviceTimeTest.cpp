@@ -16,6 +16,7 @@
 #include "clock/DeviceBoot.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "root/DeviceRoot.h"
 #include "testsupport/ScopedDeviceRoot.h"
 #include "testsupport/ScopedManualClock.h"
 
@@ -251,6 +252,7 @@ TEST_F(DeviceTime, AGarbageOffsetIsReportedOnceCountsAsZeroAndIsKeptUntilATimeIs
   ASSERT_TRUE(platform::ReplaceHostFile(file, garbage).ok());
   ::testing::internal::CaptureStderr();
   const std::uint64_t first = SystemNow();
+  platform::DeviceRoot::Use(root_.Path());  // read again, as a new time zone makes it
   const std::uint64_t second = SystemNow();
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(first, FileTimeOf(2025, 3, 1, 8));
