@@ -2,6 +2,7 @@
 #include "cli/InstallCommand.h"
 #include "cli/RegCommand.h"
 #include "cli/Subcommand.h"
+#include "cli/TimeCommand.h"
 
 namespace platform::cli {
 
@@ -19,6 +20,7 @@ std::span<const Subcommand> Subcommands() {
       {"launch", "start a program of the device by its device path", &RunLaunch},
       {"stop", "stop the running device", &RunStop},
       {"status", "say whether a device runs on the root, and where its viewer is", &RunStatus},
+      {"time", "show or set the device's date and time", &RunTime},
       {"install", "install a package's payload folder into the device root", &RunInstall, RootUse::kCreate},
       {"uninstall", "remove an installed package (the suite's by default)", &RunUninstall},
   };

@@ -1,6 +1,8 @@
 #include "clock/CivilTime.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -13,7 +15,58 @@ using std::chrono::year_month_day;
 constexpr std::uint64_t kFileTimePerDay = 24 * 60 * kFileTimePerMinute;
 constexpr sys_days kEpoch1601 = std::chrono::year{1601} / std::chrono::January / 1;
 
+// Reads minimum to count numbers separated by one character ("2040-01-31"
+// with '-' gives three), each of one to maxDigits decimal digits.
+bool ReadFields(std::string_view text, char separator, std::size_t maxDigits, unsigned* fields, std::size_t count,
+                std::size_t minimum) {
+  std::size_t read = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator);
+    const std::string_view part = text.substr(0, end);
+    if (read == count || part.empty() || part.size() > maxDigits) return false;
+    const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), fields[read]);
+    if (error != std::errc() || stop != part.data() + part.size()) return false;
+    ++read;
+    if (end == std::string_view::npos) return read >= minimum;
+    text.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
+
+Result<SYSTEMTIME> ParseDateAndTime(std::string_view date, std::string_view time) {
+  unsigned day[3] = {};
+  unsigned clock[3] = {};
+  if (!ReadFields(date, '-', 5, day, 3, 3)) {
+    return MakeError(ERROR_INVALID_PARAMETER, "a date is written YYYY-MM-DD");
+  }
+  if (!ReadFields(time, ':', 2, clock, 3, 2)) {
+    return MakeError(ERROR_INVALID_PARAMETER, "a time is written HH:MM or HH:MM:SS");
+  }
+  SYSTEMTIME fields{};
+  fields.wYear = static_cast<WORD>(day[0]);
+  fields.wMonth = static_cast<WORD>(day[1]);
+  fields.wDay = static_cast<WORD>(day[2]);
+  fields.wHour = static_cast<WORD>(clock[0]);
+  fields.wMinute = static_cast<WORD>(clock[1]);
+  fields.wSecond = static_cast<WORD>(clock[2]);
+  if (day[0] > 30827 || !IsValidSystemTime(fields)) {
+    return MakeError(ERROR_INVALID_PARAMETER, "there is no such date and time (years 1601 to 30827)");
+  }
+  return FileTimeUnitsToSystemTime(SystemTimeToFileTimeUnits(fields).value());
+}
+
+std::string FormatDate(const SYSTEMTIME& time) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", time.wYear, time.wMonth, time.wDay);
+  return text;
+}
+
+std::string FormatTimeOfDay(const SYSTEMTIME& time) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
+  return text;
+}
 
 bool IsValidSystemTime(const SYSTEMTIME& time) {
   if (time.wYear < 1601 || time.wYear > 30827) return false;
@@ -51,6 +104,13 @@ Result<SYSTEMTIME> FileTimeUnitsToSystemTime(std::uint64_t time) {
   out.wSecond = static_cast<WORD>(milliseconds / 1000 % 60);
   out.wMilliseconds = static_cast<WORD>(milliseconds % 1000);
   return out;
+}
+
+std::optional<std::uint64_t> ShiftFileTimeUnits(std::uint64_t time, std::int64_t offset) {
+  if (time >= kFileTimeLimit) return std::nullopt;
+  std::int64_t shifted = 0;
+  if (__builtin_add_overflow(static_cast<std::int64_t>(time), offset, &shifted) || shifted < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(shifted);
 }
 
 std::uint64_t FileTimeOf(int year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {

@@ -5,6 +5,9 @@
 // SYSTEMTIME, and FILETIME values below 2^63.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/Result.h"
 #include "platform/Types.h"
@@ -32,6 +35,19 @@ bool IsValidSystemTime(const SYSTEMTIME& time);
 Result<std::uint64_t> SystemTimeToFileTimeUnits(const SYSTEMTIME& time);
 // ERROR_INVALID_PARAMETER from kFileTimeLimit on. Fills wDayOfWeek (0 is Sunday).
 Result<SYSTEMTIME> FileTimeUnitsToSystemTime(std::uint64_t time);
+
+// A FILETIME moved by offset, if the result is still a FILETIME (below
+// kFileTimeLimit, which is also where a signed sum would overflow).
+std::optional<std::uint64_t> ShiftFileTimeUnits(std::uint64_t time, std::int64_t offset);
+
+// The written form people type and read: a date as YYYY-MM-DD and a time
+// of day as HH:MM or HH:MM:SS (24 hours). Parsing gives
+// ERROR_INVALID_PARAMETER, with a sentence naming the expected form, for
+// anything else or for fields IsValidSystemTime rejects; wDayOfWeek is
+// filled. Formatting writes the date and the time to the second.
+Result<SYSTEMTIME> ParseDateAndTime(std::string_view date, std::string_view time);
+std::string FormatDate(const SYSTEMTIME& time);
+std::string FormatTimeOfDay(const SYSTEMTIME& time);
 
 // A FILETIME for a date and time known to be valid, for tests and tables.
 std::uint64_t FileTimeOf(int year, unsigned month, unsigned day, unsigned hour = 0, unsigned minute = 0,

@@ -1,9 +1,11 @@
-// The handheld's tick, sleep and UTC calls over the current clock.
+// The handheld's tick and sleep calls over the current clock, and its UTC
+// calls over the device's time.
 #include <condition_variable>
 #include <mutex>
 
 #include "clock/CivilTime.h"
 #include "clock/Clock.h"
+#include "clock/DeviceTime.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
@@ -30,11 +32,11 @@ void Sleep(DWORD milliseconds) {
 
 void GetSystemTime(LPSYSTEMTIME time) {
   if (time == nullptr) return;
-  if (auto now = platform::FileTimeUnitsToSystemTime(CurrentClock()->UtcNow())) *time = *now;
+  if (auto now = platform::FileTimeUnitsToSystemTime(platform::DeviceUtcNow())) *time = *now;
 }
 
 void GetSystemTimeAsFileTime(LPFILETIME time) {
-  if (time != nullptr) *time = platform::ToFileTime(CurrentClock()->UtcNow());
+  if (time != nullptr) *time = platform::ToFileTime(platform::DeviceUtcNow());
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {

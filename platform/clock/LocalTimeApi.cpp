@@ -1,8 +1,8 @@
-// The handheld's local-time and time zone calls over the owner's zone.
-#include <optional>
-
+// The handheld's local-time and time zone calls over the owner's zone and
+// the device's time.
 #include "clock/CivilTime.h"
 #include "clock/Clock.h"
+#include "clock/DeviceTime.h"
 #include "clock/OwnerZone.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -14,21 +14,13 @@ std::int64_t OwnerOffset(std::uint64_t now) {
   return platform::CurrentOwnerZone()->rules->OffsetMs(now) * static_cast<std::int64_t>(platform::kFileTimePerMs);
 }
 
-// A FILETIME moved by offset, if the result is still a FILETIME (below
-// 2^63, which is also where a signed sum would overflow).
-std::optional<std::uint64_t> Shift(std::uint64_t time, std::int64_t offset) {
-  if (time >= platform::kFileTimeLimit) return std::nullopt;
-  std::int64_t shifted = 0;
-  if (__builtin_add_overflow(static_cast<std::int64_t>(time), offset, &shifted) || shifted < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(shifted);
-}
-
 BOOL ShiftFileTime(const FILETIME* in, LPFILETIME out, int direction) {
   if (in == nullptr || out == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const auto shifted = Shift(platform::FromFileTime(*in), direction * OwnerOffset(platform::CurrentClock()->UtcNow()));
+  const auto shifted =
+      platform::ShiftFileTimeUnits(platform::FromFileTime(*in), direction * OwnerOffset(platform::DeviceUtcNow()));
   if (!shifted) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -41,9 +33,11 @@ BOOL ShiftFileTime(const FILETIME* in, LPFILETIME out, int direction) {
 
 void GetLocalTime(LPSYSTEMTIME time) {
   if (time == nullptr) return;
-  const std::uint64_t now = platform::CurrentClock()->UtcNow();
-  if (const auto local = Shift(now, OwnerOffset(now))) {
-    if (auto fields = platform::FileTimeUnitsToSystemTime(*local)) *time = *fields;
+  const std::uint64_t now = platform::DeviceUtcNow();
+  // Held to the FILETIME range, as the device's UTC is, so a clock set near
+  // either end still gives a time.
+  if (auto fields = platform::FileTimeUnitsToSystemTime(platform::ApplyClockOffset(now, OwnerOffset(now)))) {
+    *time = *fields;
   }
 }
 
@@ -61,5 +55,5 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     return TIME_ZONE_ID_INVALID;
   }
   const auto owner = platform::CurrentOwnerZone();
-  return owner->rules->Describe(platform::CurrentClock()->UtcNow(), owner->names, *info);
+  return owner->rules->Describe(platform::DeviceUtcNow(), owner->names, *info);
 }

@@ -35,6 +35,9 @@ class DeviceRoot {
   const std::optional<Error>& Problem() const { return problem_; }
   std::filesystem::path RegistryFile() const { return path_ / "registry.db"; }
   std::filesystem::path ConfigFile() const { return path_ / "device.ini"; }
+  // The device's clock offset from the host (clock/DeviceTime.h); kept
+  // across soft resets, as the handheld's clock keeps running through them.
+  std::filesystem::path ClockFile() const { return path_ / "clock.ini"; }
   // Per-boot state shared by the device's processes (the boot tick, sockets).
   std::filesystem::path RunDir() const { return path_ / ".run"; }
   std::uint64_t Generation() const { return generation_; }

@@ -71,7 +71,7 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
   return ini;
 }
 
-Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
+Result<std::string> ReadSettingsFile(const std::filesystem::path& path) {
   // Never through a link, never waiting on a FIFO or device: the file is
   // opened without following links and without blocking, and only a
   // regular file is read. The refusals name what is there and quote
@@ -100,7 +100,13 @@ Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  auto parsed = Parse(text);
+  return text;
+}
+
+Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
+  auto text = ReadSettingsFile(path);
+  if (!text) return text.error();
+  auto parsed = Parse(*text);
   if (!parsed) return MakeError(parsed.error().code, path.string() + " " + parsed.error().message);
   return parsed;
 }

@@ -14,6 +14,12 @@
 
 namespace platform {
 
+// The text of a settings file, read as a plain file only: opened without
+// following links and without blocking, and refused (ERROR_CANTREAD, naming
+// what is there and quoting nothing of it) when it is a link, a FIFO, a
+// folder or a device, or larger than 1 MB.
+Result<std::string> ReadSettingsFile(const std::filesystem::path& path);
+
 class IniFile {
  public:
   // Parses text; a line that is neither a section, a key=value pair, a

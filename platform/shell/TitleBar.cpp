@@ -173,6 +173,9 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
       ApplyForegroundWishes();
       return 0;
+    case WM_TIMECHANGE:  // the clock shows the new time at once, not at the next tick
+      if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+      return 0;
     case WM_LBUTTONUP:
       Tap(GET_X_LPARAM(lParam));
       return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 #include "platform/Clock.h"
@@ -163,6 +164,72 @@ TEST(CompareFileTime, OrdersByTheWhole64BitValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(CompareFileTime(&c.a, &c.b), c.expected)
         << c.a.dwHighDateTime << ":" << c.a.dwLowDateTime << " vs " << c.b.dwHighDateTime << ":" << c.b.dwLowDateTime;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WrittenForm, ReadsDatesAndTimesAndWritesThemBack) {
+  struct Case {
+    const char* date;
+    const char* time;
+    SYSTEMTIME fields;
+    const char* written;  // the time as FormatTimeOfDay writes it
+  };
+  const Case cases[] = {
+      {"2031-08-15", "06:45", Fields(2031, 8, 15, 6, 45, 0, 0, 5), "06:45:00"},
+      {"2024-2-29", "23:59:59", Fields(2024, 2, 29, 23, 59, 59, 0, 4), "23:59:59"},
+      {"1601-01-01", "0:0", Fields(1601, 1, 1, 0, 0, 0, 0, 1), "00:00:00"},
+      {"30827-12-31", "23:59:59", Fields(30827, 12, 31, 23, 59, 59, 0, 5), "23:59:59"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = platform::ParseDateAndTime(c.date, c.time);
+    ASSERT_TRUE(parsed.ok()) << c.date << " " << c.time << ": " << parsed.error().message;
+    EXPECT_EQ(std::memcmp(&*parsed, &c.fields, sizeof(SYSTEMTIME)), 0) << c.date << " " << c.time;
+    EXPECT_EQ(platform::FormatTimeOfDay(*parsed), c.written);
+  }
+  EXPECT_EQ(platform::FormatDate(Fields(987, 3, 4)), "0987-03-04");
+  EXPECT_EQ(platform::FormatDate(Fields(30827, 12, 31)), "30827-12-31");
+}
+
+TEST(WrittenForm, RefusesAnythingElseSayingWhatIsExpected) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"2025-02-29", "10:00", "no such date"},
+      {"1600-12-31", "10:00", "no such date"},
+      {"30828-01-01", "00:00", "no such date"},
+      {"99999-01-01", "00:00", "no such date"},
+      {"2025-13-01", "10:00", "no such date"},
+      {"2025-01-01", "24:00", "no such date"},
+      {"2025-01-01", "10:60", "no such date"},
+      {"2025-01-01", "10:00:60", "no such date"},
+      {"123456-01-01", "10:00", "YYYY-MM-DD"},
+      {"2025-01", "10:00", "YYYY-MM-DD"},
+      {"2025-01-01-01", "10:00", "YYYY-MM-DD"},
+      {"2025--01", "10:00", "YYYY-MM-DD"},
+      {"-2025-01-01", "10:00", "YYYY-MM-DD"},
+      {"2025/01/01", "10:00", "YYYY-MM-DD"},
+      {"", "10:00", "YYYY-MM-DD"},
+      {"2025-01-01", "10", "HH:MM"},
+      {"2025-01-01", "10:00:00:00", "HH:MM"},
+      {"2025-01-01", "10:00:", "HH:MM"},
+      {"2025-01-01", "100:00", "HH:MM"},
+      {"2025-01-01", "+1:00", "HH:MM"},
+      {"2025-01-01", "1 0:00", "HH:MM"},
+      {"2025-01-01", "", "HH:MM"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = platform::ParseDateAndTime(c.date, c.time);
+    ASSERT_FALSE(parsed.ok()) << c.date << " " << c.time;
+    EXPECT_EQ(parsed.error().code, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_NE(parsed.error().message.find(c.says), std::string::npos)
+        << c.date << " " << c.time << ": " << parsed.error().message;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/HostFile.h"
+#include "clock/CivilTime.h"
 #include "clock/DeviceBoot.h"
 #include "platform/Clock.h"
 #include "testsupport/ScopedDeviceRoot.h"
@@ -55,6 +56,7 @@ std::string ReadAll(int fd) {
 
 struct ProbeRun {
   long long ticks = -1;
+  std::uint64_t utc = 0;  // the device's time, FILETIME units
   std::string errors;
   std::int64_t startedNs = 0;  // just before the spawn
   std::int64_t endedNs = 0;    // once the probe had exited
@@ -96,7 +98,10 @@ ProbeRun RunProbe(const std::filesystem::path& root) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   run.endedNs = MonotonicNow();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !printed.empty()) run.ticks = std::stoll(printed);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && printed.find('\n') != std::string::npos) {
+    run.ticks = std::stoll(printed);
+    run.utc = std::stoull(printed.substr(printed.find('\n') + 1));
+  }
   return run;
 }
 
@@ -225,6 +230,25 @@ TEST(DeviceBoot, ABootThatCannotBeRecordedIsReported) {
   ASSERT_FALSE(booted.ok());
   EXPECT_EQ(booted.error().code, static_cast<DWORD>(ERROR_CANTWRITE));
   EXPECT_NE(booted.error().message.find("boot-clock"), std::string::npos) << booted.error().message;
+}
+
+TEST(DeviceTimeSharing, ATimeSetInOneProcessIsTheTimeOfTheOthers) {
+  ScopedDeviceRoot root;
+  const ProbeRun unset = RunProbe(root.Path());
+  ASSERT_GE(unset.ticks, 0) << "the probe did not run: " << unset.errors;
+  EXPECT_LT(unset.utc, platform::FileTimeOf(2040, 1, 1));
+
+  SYSTEMTIME set{};
+  set.wYear = 2040;
+  set.wMonth = 1;
+  set.wDay = 1;
+  ASSERT_TRUE(SetSystemTime(&set));
+  const ProbeRun probe = RunProbe(root.Path());
+  FILETIME after{};
+  GetSystemTimeAsFileTime(&after);
+  EXPECT_EQ(probe.errors, "");
+  EXPECT_GE(probe.utc, platform::FileTimeOf(2040, 1, 1));
+  EXPECT_LE(probe.utc, platform::FromFileTime(after));
 }
 
 TEST(SystemClock, UtcNowIsTheHostsRealTime) {

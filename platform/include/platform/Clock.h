@@ -43,6 +43,20 @@ void GetSystemTime(LPSYSTEMTIME time);
 void GetLocalTime(LPSYSTEMTIME time);
 void GetSystemTimeAsFileTime(LPFILETIME time);
 
+// Set the device's date and time, for every program of the device: UTC, or
+// local time in the owner's zone (a local time that a daylight change
+// repeats is its first pass; one it skips is read with the offset before
+// the change, so 02:30 on a night that jumps from 02:00 to 03:00 is 03:30). The time is kept as an
+// offset from the host's clock in the device root, so it keeps running and
+// survives a soft reset; the tick count is unaffected. Every top-level
+// window gets WM_TIMECHANGE. FALSE with ERROR_INVALID_PARAMETER for a null
+// pointer or a field out of range (years 1601-30827; wDayOfWeek is
+// ignored), or a local time whose UTC would fall outside them;
+// ERROR_ACCESS_DENIED when something other than a regular file is where
+// the offset is kept.
+BOOL SetSystemTime(const SYSTEMTIME* time);
+BOOL SetLocalTime(const SYSTEMTIME* time);
+
 // FALSE with ERROR_INVALID_PARAMETER when a field is out of range
 // (wDayOfWeek is ignored) or a pointer is null.
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime);

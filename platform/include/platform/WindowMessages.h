@@ -26,6 +26,8 @@
 #define WM_SETTINGCHANGE 0x001A
 #define WM_WININICHANGE WM_SETTINGCHANGE
 #define WM_FONTCHANGE 0x001D
+// Posted to every top-level window of the device after its date or time was set.
+#define WM_TIMECHANGE 0x001E
 #define WM_ACTIVATEAPP 0x001C
 #define WM_CANCELMODE 0x001F
 #define WM_SETCURSOR 0x0020

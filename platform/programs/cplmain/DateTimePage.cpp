@@ -6,9 +6,12 @@
 
 #include "CplMainIds.h"
 #include "base/WindowStates.h"
+#include "clock/CivilTime.h"
 #include "clock/TimeZoneQueries.h"
 #include "cplmain/ComboChoices.h"
-#include "platform/Locale.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
 #include "platform/WideText.h"
 
 namespace platform::cplmain {
@@ -28,12 +31,22 @@ std::u16string ZoneLabel(const std::string& id) {
   return Utf8ToUtf16(label);
 }
 
+bool Typed(HWND page, int id) { return SendDlgItemMessage(page, id, EM_GETMODIFY, 0, 0) != FALSE; }
+
+std::string TextOf(HWND page, int id) {
+  WCHAR text[40] = {};
+  const UINT length = GetDlgItemText(page, id, text, 40);
+  return Utf16ToUtf8(std::u16string_view(text, length));
+}
+
+// The date and time now, unless the owner has begun typing a new one: what
+// is typed stays until OK or Cancel.
 void ShowNow(HWND page) {
-  WCHAR text[80] = {};
-  if (GetDateFormat(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, text, 80) > 0) {
-    SetDlgItemText(page, IDC_DATE, text);
-  }
-  if (GetTimeFormat(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, 80) > 0) SetDlgItemText(page, IDC_TIME, text);
+  if (Typed(page, IDC_DATE) || Typed(page, IDC_TIME)) return;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  SetDlgItemText(page, IDC_DATE, Utf8ToUtf16(FormatDate(now)).c_str());
+  SetDlgItemText(page, IDC_TIME, Utf8ToUtf16(FormatTimeOfDay(now)).c_str());
 }
 
 void StartClockPage(HWND page) {
@@ -49,19 +62,36 @@ void StartClockPage(HWND page) {
   }
   const auto shown = std::find(state.zones.begin(), state.zones.end(), state.shownZone) - state.zones.begin();
   SelectChoice(combo, static_cast<DWORD>(shown));
-  SetDlgItemText(page, IDC_TIME_NOTE, u"The date and time follow the host's clock.");
+  SetDlgItemText(page, IDC_TIME_NOTE, u"Type a new date (year-month-day) or time (24 hours) and tap OK.");
   ShowNow(page);
   SetTimer(page, kClockTimer, kClockRefreshMs, nullptr);
 }
 
-void Apply(HWND page, const ClockState& state) {
+void Complain(HWND page, const std::string& what, const std::string& why) {
+  const std::u16string text = Utf8ToUtf16("The " + what + " could not be changed: " + why);
+  MessageBox(page, text.c_str(), u"Date and Time", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ApplyZone(HWND page, const ClockState& state) {
   const auto chosen = ChosenValue(GetDlgItem(page, IDC_TIME_ZONE));
   if (!chosen || *chosen >= state.zones.size()) return;
   const std::string& zone = state.zones[*chosen];
   if (zone == state.shownZone) return;
-  if (auto stored = SetOwnerTimeZone(zone); !stored) {
-    const std::u16string text = u"The time zone could not be changed: " + Utf8ToUtf16(stored.error().message);
-    MessageBox(page, text.c_str(), u"Date and Time", MB_OK | MB_ICONEXCLAMATION);
+  if (auto stored = SetOwnerTimeZone(zone); !stored) Complain(page, "time zone", stored.error().message);
+}
+
+// A typed date and time, read in the zone just stored.
+void ApplyTime(HWND page) {
+  if (!Typed(page, IDC_DATE) && !Typed(page, IDC_TIME)) return;
+  auto typed = ParseDateAndTime(TextOf(page, IDC_DATE), TextOf(page, IDC_TIME));
+  if (!typed) {
+    Complain(page, "date and time", typed.error().message + ".");
+    return;
+  }
+  if (!SetLocalTime(&*typed)) {
+    Complain(page, "date and time",
+             GetLastError() == ERROR_INVALID_PARAMETER ? "that time is outside the range of times."
+                                                       : "the device's clock setting cannot be written.");
   }
 }
 
@@ -74,10 +104,12 @@ BOOL ClockProcedure(HWND page, UINT message, WPARAM, LPARAM) {
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_TIMER:
+    case WM_TIMECHANGE:
       ShowNow(page);
       return TRUE;
     case WM_PAGE_APPLY:
-      Apply(page, *state);
+      ApplyZone(page, *state);
+      ApplyTime(page);
       return TRUE;
     case WM_DESTROY:
       KillTimer(page, kClockTimer);

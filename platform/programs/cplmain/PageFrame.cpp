@@ -164,6 +164,10 @@ BOOL FrameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTINGCHANGE:
       SHHandleWMSettingChange(frame, wParam, lParam, nullptr);
       return TRUE;
+    case WM_TIMECHANGE:
+      // Told to top-level windows only; the tabs show the time.
+      for (HWND tab : state->tabs) SendMessage(tab, WM_TIMECHANGE, wParam, lParam);
+      return TRUE;
     case WM_DESTROY:
       WindowStates<FrameState>::Drop(frame);
       return TRUE;

@@ -5,7 +5,8 @@
 // the frame shows the chosen one and hides the others. On OK (Done, Enter,
 // the shell's OK) every tab gets WM_PAGE_APPLY before the frame ends, so a
 // tab writes its settings only when the owner confirms them; Cancel ends
-// it without.
+// it without. WM_TIMECHANGE, which only top-level windows get, is passed on
+// to every tab.
 
 #include <string>
 #include <vector>

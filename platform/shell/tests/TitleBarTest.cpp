@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestKit.h"
+#include "platform/Clock.h"
 #include "platform/ShellHelpers.h"
 #include "shell/Shell.h"
 
@@ -68,6 +69,16 @@ TEST_F(TitleBarTest, ShowsTheForegroundTitleAndTheLocalTime) {
   const std::u16string before = shell_->Bar().Time();
   Clock().Advance(60'000);
   platform::testing::Pump();
+  EXPECT_NE(shell_->Bar().Time(), before);
+}
+
+TEST_F(TitleBarTest, ATimeSetByAProgramIsShownAtOnce) {
+  const std::u16string before = shell_->Bar().Time();
+  SYSTEMTIME set{};
+  GetLocalTime(&set);
+  set.wHour = static_cast<WORD>((set.wHour + 5) % 24);
+  ASSERT_TRUE(SetLocalTime(&set));
+  platform::testing::Pump();  // WM_TIMECHANGE; no tick of the clock has passed
   EXPECT_NE(shell_->Bar().Time(), before);
 }
 
