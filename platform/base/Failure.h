@@ -1,6 +1,7 @@
 #pragma once
 // How a call that answers BOOL fails: the reason for GetLastError, and FALSE.
 
+#include "base/Result.h"
 #include "platform/Errors.h"
 
 namespace platform {
@@ -9,5 +10,7 @@ inline BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
+
+inline BOOL Fail(const Error& error) { return Fail(error.code); }
 
 }  // namespace platform

@@ -55,7 +55,7 @@ int Show() {
   return kExitOk;
 }
 
-int Set(std::span<const std::string> args) {
+int SetTime(std::span<const std::string> args) {
   const bool utc = args.size() == 3 && args[2] == "--utc";
   if (args.size() != 2 && !utc) return Usage();
   auto fields = ParseDateAndTime(args[0], args[1]);
@@ -71,7 +71,7 @@ int Set(std::span<const std::string> args) {
 
 int RunTime(std::span<const std::string> args) {
   if (args.empty()) return Show();
-  if (args[0] == "set") return Set(args.subspan(1));
+  if (args[0] == "set") return SetTime(args.subspan(1));
   if (args[0] == "reset" && args.size() == 1) {
     if (auto set = SetDeviceClockOffset(0); !set) return Failed(set.error().message);
     return Show();

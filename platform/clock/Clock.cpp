@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 std::mutex installLock;
-std::shared_ptr<Clock> installed;  // null while the system clock is in use
+std::shared_ptr<Clock> installedClock;  // null while the system clock is in use
 // Bumped on every installation, so each thread notices a new clock with one
 // atomic load instead of taking the lock on every tick query.
 std::atomic<std::uint64_t> installation{1};
@@ -31,7 +31,7 @@ std::shared_ptr<Clock> CurrentClock() {
   ThreadClock& mine = threadClock;
   if (mine.installation != installation.load(std::memory_order_acquire)) {
     std::lock_guard lock(installLock);
-    mine.clock = installed ? installed : TheSystemClock();
+    mine.clock = installedClock ? installedClock : TheSystemClock();
     mine.installation = installation.load(std::memory_order_relaxed);
   }
   return mine.clock;
@@ -39,8 +39,8 @@ std::shared_ptr<Clock> CurrentClock() {
 
 std::shared_ptr<Clock> InstallClock(std::shared_ptr<Clock> clock) {
   std::lock_guard lock(installLock);
-  std::shared_ptr<Clock> previous = installed ? std::move(installed) : TheSystemClock();
-  installed = clock == TheSystemClock() ? nullptr : std::move(clock);
+  std::shared_ptr<Clock> previous = installedClock ? std::move(installedClock) : TheSystemClock();
+  installedClock = clock == TheSystemClock() ? nullptr : std::move(clock);
   installation.fetch_add(1, std::memory_order_release);
   return previous;
 }

@@ -26,8 +26,7 @@ std::shared_ptr<FileObject> FileOf(HANDLE handle) {
 }
 
 using platform::Fail;
-
-BOOL FailWithErrno(int error, DWORD fallback) { return Fail(platform::ErrorCodeOfErrno(error, fallback)); }
+using platform::FailWithErrno;
 
 }  // namespace
 

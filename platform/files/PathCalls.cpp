@@ -26,12 +26,7 @@ using platform::PathUse;
 using platform::ResolvedPath;
 
 using platform::Fail;
-
-BOOL Fail(const platform::Error& error) { return Fail(error.code); }
-
-BOOL FailWithErrno(int error, DWORD fallback = ERROR_ACCESS_DENIED) {
-  return Fail(platform::ErrorCodeOfErrno(error, fallback));
-}
+using platform::FailWithErrno;
 
 platform::Result<ResolvedPath> Resolve(LPCWSTR path, PathUse use) {
   if (path == nullptr) return platform::MakeError(ERROR_INVALID_PARAMETER, "no path given");

@@ -5,35 +5,37 @@
 namespace platform {
 namespace {
 
-Error Bad(const std::string& reason) { return MakeError(ERROR_INVALID_DATA, "not a shortcut file: " + reason); }
+Error BadShortcut(const std::string& reason) { return MakeError(ERROR_INVALID_DATA, "not a shortcut file: " + reason); }
 
 }  // namespace
 
 Result<Shortcut> ParseShortcut(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  if (text.find('\0') != std::string_view::npos) return Bad("it holds a NUL byte");
+  if (text.find('\0') != std::string_view::npos) return BadShortcut("it holds a NUL byte");
   text = text.substr(0, text.find_first_of("\r\n"));
   const std::size_t hash = text.find('#');
-  if (hash == std::string_view::npos) return Bad("there is no '#' after the length");
+  if (hash == std::string_view::npos) return BadShortcut("there is no '#' after the length");
   const std::string_view length = text.substr(0, hash);
   if (length.empty() || length.size() > 4 || length.find_first_not_of("0123456789") != std::string_view::npos) {
-    return Bad("the length before '#' is not a number of 1 to 4 digits");
+    return BadShortcut("the length before '#' is not a number of 1 to 4 digits");
   }
   std::string_view narrow = text.substr(hash + 1);
   while (!narrow.empty() && (narrow.back() == ' ' || narrow.back() == '\t')) narrow.remove_suffix(1);
   const std::u16string target = Utf8ToUtf16(narrow);
-  if (Utf16ToUtf8(target) != narrow) return Bad("the target is not UTF-8 text");
-  if (target.empty()) return Bad("the target is empty");
-  if (target.size() >= MAX_PATH) return Bad("the target is " + std::to_string(target.size()) + " characters long");
+  if (Utf16ToUtf8(target) != narrow) return BadShortcut("the target is not UTF-8 text");
+  if (target.empty()) return BadShortcut("the target is empty");
+  if (target.size() >= MAX_PATH)
+    return BadShortcut("the target is " + std::to_string(target.size()) + " characters long");
   for (char16_t c : target) {
-    if (c < 0x20 || c == 0x7F) return Bad("the target holds a control character");
+    if (c < 0x20 || c == 0x7F) return BadShortcut("the target holds a control character");
   }
   Shortcut shortcut{target, {}, {}};
   if (target.front() == u'"') {
     const std::size_t close = target.find(u'"', 1);
-    if (close == std::u16string::npos) return Bad("the target's quote is not closed");
-    if (close == 1) return Bad("the quoted program is empty");
-    if (close + 1 < target.size() && target[close + 1] != u' ') return Bad("text follows the closing quote directly");
+    if (close == std::u16string::npos) return BadShortcut("the target's quote is not closed");
+    if (close == 1) return BadShortcut("the quoted program is empty");
+    if (close + 1 < target.size() && target[close + 1] != u' ')
+      return BadShortcut("text follows the closing quote directly");
     shortcut.path = target.substr(1, close - 1);
     shortcut.arguments = close + 2 <= target.size() ? target.substr(close + 2) : u"";
   } else {

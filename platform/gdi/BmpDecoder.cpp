@@ -32,7 +32,7 @@ std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
   return (wide >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
 }
 
-Error Corrupt(const std::string& why) { return MakeError(ERROR_INVALID_DATA, "BMP: " + why); }
+Error CorruptBmp(const std::string& why) { return MakeError(ERROR_INVALID_DATA, "BMP: " + why); }
 
 }  // namespace
 
@@ -41,21 +41,21 @@ bool LooksLikeBmp(std::span<const std::uint8_t> bytes) {
 }
 
 Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-  if (!LooksLikeBmp(bytes) || bytes.size() < kFileHeaderSize + 4) return Corrupt("not a bitmap file");
+  if (!LooksLikeBmp(bytes) || bytes.size() < kFileHeaderSize + 4) return CorruptBmp("not a bitmap file");
   const std::uint64_t pixelOffset = Read32(bytes, 10);
   const std::uint32_t headerSize = Read32(bytes, 14);
   std::int64_t width = 0, height = 0;
   std::uint32_t planes = 0, depth = 0, compression = kBiRgb, colorsUsed = 0;
   std::size_t paletteEntry = 4;
   if (headerSize == kCoreHeaderSize) {
-    if (bytes.size() < kFileHeaderSize + kCoreHeaderSize) return Corrupt("truncated header");
+    if (bytes.size() < kFileHeaderSize + kCoreHeaderSize) return CorruptBmp("truncated header");
     width = Read16(bytes, 18);
     height = static_cast<std::int16_t>(Read16(bytes, 20));
     planes = Read16(bytes, 22);
     depth = Read16(bytes, 24);
     paletteEntry = 3;
   } else if (headerSize >= kInfoHeaderSize && headerSize <= 1024) {
-    if (bytes.size() < kFileHeaderSize + headerSize) return Corrupt("truncated header");
+    if (bytes.size() < kFileHeaderSize + headerSize) return CorruptBmp("truncated header");
     width = static_cast<std::int32_t>(Read32(bytes, 18));
     height = static_cast<std::int32_t>(Read32(bytes, 22));
     planes = Read16(bytes, 26);
@@ -63,14 +63,14 @@ Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageL
     compression = Read32(bytes, 30);
     colorsUsed = Read32(bytes, 46);
   } else {
-    return Corrupt("unknown header of " + std::to_string(headerSize) + " bytes");
+    return CorruptBmp("unknown header of " + std::to_string(headerSize) + " bytes");
   }
-  if (planes != 1) return Corrupt("more than one plane");
+  if (planes != 1) return CorruptBmp("more than one plane");
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (auto size = CheckImageSize(width, height, limits); !size) return size.error();
   if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-    return Corrupt(std::to_string(depth) + " bits per pixel");
+    return CorruptBmp(std::to_string(depth) + " bits per pixel");
   }
   std::size_t paletteStart = kFileHeaderSize + headerSize;
   std::uint32_t masks[3] = {0, 0, 0};
@@ -87,18 +87,18 @@ Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageL
     // The masks follow a plain info header, or sit inside a larger one, at
     // the same place in the file.
     const std::size_t at = kFileHeaderSize + kInfoHeaderSize;
-    if (bytes.size() < at + 12) return Corrupt("truncated colour masks");
+    if (bytes.size() < at + 12) return CorruptBmp("truncated colour masks");
     for (int i = 0; i < 3; ++i) masks[i] = Read32(bytes, at + 4 * static_cast<std::size_t>(i));
     if (headerSize == kInfoHeaderSize) paletteStart += 12;
   } else if (compression != kBiRgb) {
-    return Corrupt("compressed bitmaps are not supported");
+    return CorruptBmp("compressed bitmaps are not supported");
   }
 
   std::vector<std::uint32_t> palette;
   if (depth <= 8) {
     std::uint64_t count = colorsUsed != 0 ? colorsUsed : (1u << depth);
-    if (count > 256) return Corrupt("palette of " + std::to_string(count) + " colours");
-    if (paletteStart + count * paletteEntry > bytes.size()) return Corrupt("truncated palette");
+    if (count > 256) return CorruptBmp("palette of " + std::to_string(count) + " colours");
+    if (paletteStart + count * paletteEntry > bytes.size()) return CorruptBmp("truncated palette");
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::size_t at = paletteStart + static_cast<std::size_t>(i) * paletteEntry;
       palette.push_back(0xFF000000u | (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
@@ -108,7 +108,7 @@ Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageL
 
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * depth + 31) / 32 * 4;
   if (pixelOffset > bytes.size() || stride * static_cast<std::uint64_t>(height) > bytes.size() - pixelOffset) {
-    return Corrupt("truncated pixel data");
+    return CorruptBmp("truncated pixel data");
   }
   DecodedImage image;
   image.width = static_cast<int>(width);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "gdi/Screen.h"
 
@@ -21,8 +22,6 @@ constexpr const char* kFontFiles[] = {"tahoma.ttf", "tahomabd.ttf"};
 constexpr int kMaxPpem = 1024;
 // A long-lived instance keeps at most this many glyphs.
 constexpr std::size_t kMaxGlyphsPerInstance = 4096;
-
-constexpr double kPi = 3.14159265358979323846;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -153,7 +152,7 @@ std::shared_ptr<Glyph> FontEngine::Render(const FontInstance& instance, char32_t
   FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(instance.ppemX), static_cast<FT_UInt>(instance.ppemY));
   // Rotation (counter-clockwise, as escapement turns) and the italic slant
   // are one transform applied while loading the outline.
-  const double angle = instance.escapement * kPi / 1800.0;
+  const double angle = instance.escapement * std::numbers::pi / 1800.0;
   const double slant = instance.italic ? 0.2 : 0.0;
   const double c = std::cos(angle), s = std::sin(angle);
   FT_Matrix matrix;

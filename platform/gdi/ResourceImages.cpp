@@ -96,7 +96,7 @@ HANDLE DecodeResourceImage(const ImageResourceRequest& request) {
 }
 
 // Installed once, when the library is loaded; a test may swap in its own.
-[[maybe_unused]] const bool installed = [] {
+[[maybe_unused]] const bool decoderInstalled = [] {
   SetImageDecoder(&DecodeResourceImage);
   return true;
 }();

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 std::mutex screenLock;
-std::shared_ptr<Screen> installed;
+std::shared_ptr<Screen> installedScreen;
 std::shared_ptr<Screen> standalone;
 std::uint64_t standaloneGeneration = 0;
 
@@ -29,7 +29,7 @@ std::shared_ptr<Screen> MakeStandalone(const IniFile& config) {
 std::shared_ptr<Screen> Screen::Current() {
   auto root = DeviceRoot::Current();
   std::lock_guard guard(screenLock);
-  if (installed) return installed;
+  if (installedScreen) return installedScreen;
   if (!standalone || standaloneGeneration != root->Generation()) {
     standalone = MakeStandalone(root->Config());
     standaloneGeneration = root->Generation();
@@ -39,7 +39,7 @@ std::shared_ptr<Screen> Screen::Current() {
 
 void Screen::Install(std::shared_ptr<Screen> screen) {
   std::lock_guard guard(screenLock);
-  installed = std::move(screen);
+  installedScreen = std::move(screen);
 }
 
 Result<std::shared_ptr<Screen>> Screen::Create(std::shared_ptr<Surface> frame, int dpi) {

@@ -1,11 +1,10 @@
 #include "gdi/TextRenderer.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace platform {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Vector {
   double x;
@@ -53,7 +52,7 @@ void DrawTextRun(const DeviceContext& dc, const FontInstance& font, const TextRu
   if (canvas.clip.empty()) return;
   // The baseline runs along u and the descent along d, both turned by the
   // escapement (counter-clockwise on the screen, whose y grows downwards).
-  const double angle = font.escapement * kPi / 1800.0;
+  const double angle = font.escapement * std::numbers::pi / 1800.0;
   const Vector u{std::cos(angle), -std::sin(angle)};
   const Vector d{std::sin(angle), std::cos(angle)};
   const double width = run.width / 64.0;

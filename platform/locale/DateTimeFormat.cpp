@@ -17,7 +17,7 @@ constexpr DWORD kPictureDateFlags = DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMO
 constexpr DWORD kTimeFlags = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | TIME_NOMINUTESORSECONDS | TIME_NOSECONDS |
                              TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT;
 
-int Fail(DWORD error) {
+int FailWithZero(DWORD error) {
   SetLastError(error);
   return 0;
 }
@@ -34,15 +34,15 @@ SYSTEMTIME TimeOrNow(const SYSTEMTIME* time) {
 }  // namespace
 
 int GetDateFormat(LCID lcid, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr, int cchDate) {
-  if (BadBuffer(lpDateStr, cchDate)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffer(lpDateStr, cchDate)) return FailWithZero(ERROR_INVALID_PARAMETER);
   const DWORD pictureFlags = dwFlags & kPictureDateFlags;
   const bool oneOrNone = (pictureFlags & (pictureFlags - 1)) == 0;
   if ((dwFlags & ~(kPictureDateFlags | kIgnoredDateFlags)) != 0 || !oneOrNone ||
       (lpFormat != nullptr && pictureFlags != 0)) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return FailWithZero(ERROR_INVALID_FLAGS);
   }
   auto data = platform::LocaleDataForLcid(lcid);
-  if (!data) return Fail(ERROR_INVALID_PARAMETER);
+  if (!data) return FailWithZero(ERROR_INVALID_PARAMETER);
   const platform::LocaleData& locale = *data.value();
 
   std::u16string_view picture;
@@ -56,19 +56,19 @@ int GetDateFormat(LCID lcid, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lp
     picture = locale.ShortDate();
   }
   auto text = platform::FormatDatePicture(picture, TimeOrNow(lpDate), locale);
-  if (!text) return Fail(text.error().code);
+  if (!text) return FailWithZero(text.error().code);
   return platform::ReturnText(text.value(), lpDateStr, cchDate);
 }
 
 int GetTimeFormat(LCID lcid, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr, int cchTime) {
-  if (BadBuffer(lpTimeStr, cchTime)) return Fail(ERROR_INVALID_PARAMETER);
-  if ((dwFlags & ~kTimeFlags) != 0) return Fail(ERROR_INVALID_FLAGS);
+  if (BadBuffer(lpTimeStr, cchTime)) return FailWithZero(ERROR_INVALID_PARAMETER);
+  if ((dwFlags & ~kTimeFlags) != 0) return FailWithZero(ERROR_INVALID_FLAGS);
   auto data = platform::LocaleDataForLcid(lcid);
-  if (!data) return Fail(ERROR_INVALID_PARAMETER);
+  if (!data) return FailWithZero(ERROR_INVALID_PARAMETER);
   const platform::LocaleData& locale = *data.value();
 
   const std::u16string_view picture = lpFormat != nullptr ? std::u16string_view(lpFormat) : locale.TimeFormat();
   auto text = platform::FormatTimePicture(picture, TimeOrNow(lpTime), locale, dwFlags);
-  if (!text) return Fail(text.error().code);
+  if (!text) return FailWithZero(text.error().code);
   return platform::ReturnText(text.value(), lpTimeStr, cchTime);
 }

@@ -5,12 +5,12 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = 16;
+constexpr int kMaxMenuDepth = 16;
 
 Error BrokenMenu(const std::string& what) { return MakeError(ERROR_INVALID_DATA, what); }
 
 bool ReadLevel(ByteReader& reader, std::vector<MenuItemTemplate>& items, int depth) {
-  if (depth > kMaxDepth) return false;
+  if (depth > kMaxMenuDepth) return false;
   while (true) {
     MenuItemTemplate item;
     WORD flags = 0;

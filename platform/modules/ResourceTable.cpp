@@ -13,7 +13,9 @@ namespace {
 
 namespace format = resource_format;
 
-Error Corrupt(const std::string& what) { return MakeError(ERROR_BAD_EXE_FORMAT, "corrupt resource table: " + what); }
+Error CorruptTable(const std::string& what) {
+  return MakeError(ERROR_BAD_EXE_FORMAT, "corrupt resource table: " + what);
+}
 
 // A wide name at offset: 2-aligned, length, units, and a 0 unit.
 std::optional<std::u16string> WideNameAt(std::span<const BYTE> bytes, DWORD offset) {
@@ -81,28 +83,28 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
   char magic[4] = {};
   for (char& c : magic) {
     BYTE b = 0;
-    if (!header.U8(b)) return Corrupt("shorter than its header");
+    if (!header.U8(b)) return CorruptTable("shorter than its header");
     c = static_cast<char>(b);
   }
-  if (std::memcmp(magic, format::kMagic, 4) != 0) return Corrupt("wrong signature");
+  if (std::memcmp(magic, format::kMagic, 4) != 0) return CorruptTable("wrong signature");
   WORD version = 0;
   WORD headerSize = 0;
   DWORD tableSize = 0, entryCount = 0, entriesAt = 0, ordinalCount = 0, ordinalsAt = 0, reserved = 0;
   if (!header.U16(version) || !header.U16(headerSize) || !header.U32(tableSize) || !header.U32(entryCount) ||
       !header.U32(entriesAt) || !header.U32(ordinalCount) || !header.U32(ordinalsAt) || !header.U32(reserved)) {
-    return Corrupt("shorter than its header");
+    return CorruptTable("shorter than its header");
   }
-  if (version != format::kVersion) return Corrupt("unknown version " + std::to_string(version));
-  if (headerSize != format::kHeaderSize) return Corrupt("wrong header size");
+  if (version != format::kVersion) return CorruptTable("unknown version " + std::to_string(version));
+  if (headerSize != format::kHeaderSize) return CorruptTable("wrong header size");
   if (tableSize < format::kHeaderSize || tableSize > bytes.size())
-    return Corrupt("its size exceeds the module's table");
+    return CorruptTable("its size exceeds the module's table");
   bytes = bytes.first(tableSize);
   const auto fits = [&](DWORD at, DWORD count, DWORD size) {
     return at % 4 == 0 && at >= format::kHeaderSize &&
            static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(count) * size <= tableSize;
   };
-  if (!fits(entriesAt, entryCount, format::kEntrySize)) return Corrupt("resource entries out of bounds");
-  if (!fits(ordinalsAt, ordinalCount, format::kOrdinalSize)) return Corrupt("ordinal entries out of bounds");
+  if (!fits(entriesAt, entryCount, format::kEntrySize)) return CorruptTable("resource entries out of bounds");
+  if (!fits(ordinalsAt, ordinalCount, format::kOrdinalSize)) return CorruptTable("ordinal entries out of bounds");
 
   ResourceTable table;
   table.size_ = tableSize;
@@ -112,14 +114,14 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
     DWORD type = 0, name = 0, flags = 0, dataAt = 0, dataSize = 0;
     if (!entries.U32(type) || !entries.U32(name) || !entries.U32(flags) || !entries.U32(dataAt) ||
         !entries.U32(dataSize)) {
-      return Corrupt("resource entries out of bounds");
+      return CorruptTable("resource entries out of bounds");
     }
-    if ((flags & ~(format::kTypeIsName | format::kNameIsName)) != 0) return Corrupt("unknown entry flags");
+    if ((flags & ~(format::kTypeIsName | format::kNameIsName)) != 0) return CorruptTable("unknown entry flags");
     auto typeKey = KeyAt(bytes, type, (flags & format::kTypeIsName) != 0);
     auto nameKey = KeyAt(bytes, name, (flags & format::kNameIsName) != 0);
-    if (!typeKey || !nameKey) return Corrupt("bad type or name in entry " + std::to_string(i));
+    if (!typeKey || !nameKey) return CorruptTable("bad type or name in entry " + std::to_string(i));
     if (dataAt % format::kDataAlignment != 0 || static_cast<std::uint64_t>(dataAt) + dataSize > tableSize) {
-      return Corrupt("data of entry " + std::to_string(i) + " out of bounds");
+      return CorruptTable("data of entry " + std::to_string(i) + " out of bounds");
     }
     table.entries_.push_back({std::move(*typeKey), std::move(*nameKey), bytes.subspan(dataAt, dataSize)});
   }
@@ -127,7 +129,7 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
             [](const Entry& a, const Entry& b) { return a.type == b.type ? a.name < b.name : a.type < b.type; });
   for (std::size_t i = 1; i < table.entries_.size(); ++i) {
     if (table.entries_[i].type == table.entries_[i - 1].type && table.entries_[i].name == table.entries_[i - 1].name) {
-      return Corrupt("a resource is listed twice");
+      return CorruptTable("a resource is listed twice");
     }
   }
 
@@ -136,14 +138,14 @@ Result<ResourceTable> ResourceTable::Parse(std::span<const BYTE> bytes) {
     WORD ordinal = 0, pad = 0;
     DWORD nameAt = 0;
     if (!ordinals.U16(ordinal) || !ordinals.U16(pad) || !ordinals.U32(nameAt))
-      return Corrupt("ordinal entries out of bounds");
+      return CorruptTable("ordinal entries out of bounds");
     const auto exportName = NarrowNameAt(bytes, nameAt);
-    if (ordinal == 0 || !exportName) return Corrupt("bad ordinal entry " + std::to_string(i));
+    if (ordinal == 0 || !exportName) return CorruptTable("bad ordinal entry " + std::to_string(i));
     table.ordinals_.emplace_back(ordinal, *exportName);
   }
   std::sort(table.ordinals_.begin(), table.ordinals_.end());
   for (std::size_t i = 1; i < table.ordinals_.size(); ++i) {
-    if (table.ordinals_[i].first == table.ordinals_[i - 1].first) return Corrupt("an ordinal is listed twice");
+    if (table.ordinals_[i].first == table.ordinals_[i - 1].first) return CorruptTable("an ordinal is listed twice");
   }
   return table;
 }

@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = 8;
+constexpr int kMaxBlockDepth = 8;
 
 struct Node {
   std::size_t end = 0;  // where the node and its children end
@@ -25,7 +25,7 @@ bool ReadNode(ByteReader& reader, std::size_t limit, Node& node) {
 }
 
 bool ReadStrings(ByteReader& reader, std::size_t limit, int depth, VersionInfo& info) {
-  if (depth > kMaxDepth) return false;
+  if (depth > kMaxBlockDepth) return false;
   while (true) {
     if (!reader.Align(4)) reader.Seek(limit);
     if (reader.Position() >= limit) return true;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "clock/CivilTime.h"
 #include "platform/Registry.h"
 #include "registry/RegistrySession.h"
 
@@ -32,9 +33,5 @@ LONG ReportRegistryError(const Error& error);
 LONG CopyNameOut(std::u16string_view name, LPWSTR buffer, LPDWORD cch);
 // Copies value data as RegQueryValueEx does; see Registry.h.
 LONG CopyDataOut(std::span<const std::uint8_t> data, LPBYTE buffer, LPDWORD cb);
-
-inline FILETIME ToFileTime(std::uint64_t ticks) {
-  return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
-}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/TextTrim.h"
 #include "platform/Registry.h"
 #include "platform/WideText.h"
 #include "registry/KeyPath.h"
@@ -16,12 +17,6 @@ namespace {
 Error Problem(std::string message) { return MakeError(ERROR_INVALID_DATA, std::move(message)); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -295,7 +290,7 @@ Result<RegistryDocument> ParseRegistryText(std::string_view text) {
     };
     if (raw.find('\0') != std::string_view::npos) return fail(Problem("the line contains a NUL byte"));
     if (!IsUtf8(raw)) return fail(Problem("the line is not valid UTF-8 text"));
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimLine(raw);
     if (line.empty() || line.front() == ';') continue;
     if (!signatureSeen) {
       if (line != kRegistryTextSignature) {

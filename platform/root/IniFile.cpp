@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/TextTrim.h"
 #include "files/UniqueFd.h"
 
 namespace platform {
@@ -16,13 +17,6 @@ namespace {
 
 // Settings files are a few lines; anything far larger is not one.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -44,9 +38,9 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
     if (raw.find('\0') != std::string_view::npos) {
       return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": contains a NUL byte");
     }
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimLine(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') {
-      ini.lines_.push_back({section, "", "", std::string(Trim(raw))});
+      ini.lines_.push_back({section, "", "", std::string(TrimLine(raw))});
       continue;
     }
     if (line.front() == '[') {
@@ -54,19 +48,20 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
         return MakeError(ERROR_INVALID_DATA,
                          "line " + std::to_string(number) + ": a section header must look like [name]");
       }
-      section = std::string(Trim(line.substr(1, line.size() - 2)));
+      section = std::string(TrimLine(line.substr(1, line.size() - 2)));
       ini.lines_.push_back({section, "", "", std::string(line)});
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) {
+    if (eq == std::string_view::npos || TrimLine(line.substr(0, eq)).empty()) {
       return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": expected key=value, found \"" +
                                                std::string(line.substr(0, 60)) + "\"");
     }
     if (section.empty()) {
       return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": key=value before the first [section]");
     }
-    ini.lines_.push_back({section, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))), ""});
+    ini.lines_.push_back(
+        {section, std::string(TrimLine(line.substr(0, eq))), std::string(TrimLine(line.substr(eq + 1))), ""});
   }
   return ini;
 }

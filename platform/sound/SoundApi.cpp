@@ -35,7 +35,7 @@ struct Resolved {
   std::filesystem::path host;
 };
 
-platform::Result<Resolved> Resolve(std::u16string_view name, DWORD flags) {
+platform::Result<Resolved> ResolveSound(std::u16string_view name, DWORD flags) {
   const bool asAlias =
       (flags & SND_ALIAS) == SND_ALIAS || ((flags & SND_FILENAME) == 0 && platform::AliasPath(name).has_value());
   std::u16string path(name);
@@ -129,13 +129,13 @@ BOOL PlaySound(LPCWSTR sound, HMODULE, DWORD flags) {
     AppendSoundLog(label, mode, DeviceVolume(), "failed: another sound is playing");
     return FALSE;
   }
-  auto resolved = Resolve(platform::WideView(sound), flags);
+  auto resolved = ResolveSound(platform::WideView(sound), flags);
   platform::Result<void> checked = resolved ? CheckWave(resolved->host) : platform::Result<void>(resolved.error());
   if (checked) return Play(*resolved, flags, mode.c_str(), "");
   const std::string reason = checked.error().message;
   if ((flags & SND_NODEFAULT) == 0) {
     // The default sound stands in, as on the handheld; it never loops.
-    auto fallback = Resolve(platform::kDefaultAlias, SND_ALIAS);
+    auto fallback = ResolveSound(platform::kDefaultAlias, SND_ALIAS);
     if (fallback && CheckWave(fallback->host)) {
       fallback->label = label;
       return Play(*fallback, flags & ~static_cast<DWORD>(SND_LOOP), mode.c_str(), "default (" + reason + "): ");
@@ -170,7 +170,7 @@ void PlayMessageBeep(UINT type) {
   const std::u16string_view alias = icon == kIconExclamation || icon == kIconHand ? kExclamationAlias : kDefaultAlias;
   char label[48];
   std::snprintf(label, sizeof label, "MessageBeep(0x%08X) ", static_cast<unsigned>(type));
-  auto resolved = Resolve(alias, SND_ALIAS);
+  auto resolved = ResolveSound(alias, SND_ALIAS);
   if (!resolved || !CheckWave(resolved->host)) {
     AppendSoundLog(label + Utf16ToUtf8(alias), "beep", DeviceVolume(), "failed: the sound file is unusable");
     return;

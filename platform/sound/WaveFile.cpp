@@ -25,7 +25,9 @@ void Put16(std::string& out, std::uint16_t v) {
   out.push_back(static_cast<char>(v >> 8));
 }
 
-Error Bad(std::string reason) { return MakeError(ERROR_INVALID_DATA, "not a playable WAV file: " + std::move(reason)); }
+Error BadWave(std::string reason) {
+  return MakeError(ERROR_INVALID_DATA, "not a playable WAV file: " + std::move(reason));
+}
 
 constexpr std::uint16_t kPcm = 1;
 constexpr std::uint16_t kFloat = 3;
@@ -33,7 +35,7 @@ constexpr std::uint16_t kFloat = 3;
 }  // namespace
 
 Result<WaveFormat> ParseWave(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) return Bad("no RIFF/WAVE header");
+  if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) return BadWave("no RIFF/WAVE header");
   const std::size_t end = std::min<std::uint64_t>(bytes.size(), std::uint64_t{Le32(bytes, 4)} + 8);
   std::size_t at = 12;
   bool haveFormat = false;
@@ -42,8 +44,8 @@ Result<WaveFormat> ParseWave(std::span<const std::uint8_t> bytes) {
     const std::uint32_t size = Le32(bytes, at + 4);
     const std::size_t body = at + 8;
     if (Tag(bytes, at, "fmt ")) {
-      if (haveFormat) return Bad("two format chunks");
-      if (size < 16 || body + 16 > end) return Bad("the format chunk is cut short");
+      if (haveFormat) return BadWave("two format chunks");
+      if (size < 16 || body + 16 > end) return BadWave("the format chunk is cut short");
       wave.format = Le16(bytes, body);
       wave.channels = Le16(bytes, body + 2);
       wave.sampleRate = Le32(bytes, body + 4);
@@ -53,22 +55,22 @@ Result<WaveFormat> ParseWave(std::span<const std::uint8_t> bytes) {
       const std::uint16_t bits = wave.bitsPerSample;
       if (wave.format == kPcm) {
         if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-          return Bad("PCM samples of " + std::to_string(bits) + " bits");
+          return BadWave("PCM samples of " + std::to_string(bits) + " bits");
       } else if (wave.format == kFloat) {
-        if (bits != 32 && bits != 64) return Bad("float samples of " + std::to_string(bits) + " bits");
+        if (bits != 32 && bits != 64) return BadWave("float samples of " + std::to_string(bits) + " bits");
       } else {
-        return Bad("format " + std::to_string(wave.format) + " is neither PCM nor float");
+        return BadWave("format " + std::to_string(wave.format) + " is neither PCM nor float");
       }
-      if (wave.channels < 1 || wave.channels > 8) return Bad(std::to_string(wave.channels) + " channels");
+      if (wave.channels < 1 || wave.channels > 8) return BadWave(std::to_string(wave.channels) + " channels");
       if (wave.sampleRate < 1 || wave.sampleRate > 384'000)
-        return Bad("a sample rate of " + std::to_string(wave.sampleRate));
-      if (wave.blockAlign != wave.channels * bits / 8) return Bad("the block alignment does not match the samples");
-      if (byteRate != wave.sampleRate * wave.blockAlign) return Bad("the byte rate does not match the samples");
+        return BadWave("a sample rate of " + std::to_string(wave.sampleRate));
+      if (wave.blockAlign != wave.channels * bits / 8) return BadWave("the block alignment does not match the samples");
+      if (byteRate != wave.sampleRate * wave.blockAlign) return BadWave("the byte rate does not match the samples");
       haveFormat = true;
     } else if (Tag(bytes, at, "data")) {
-      if (!haveFormat) return Bad("the data come before the format");
-      if (size > end - body) return Bad("the data chunk runs past the end of the file");
-      if (size % wave.blockAlign != 0) return Bad("the data end inside a sample");
+      if (!haveFormat) return BadWave("the data come before the format");
+      if (size > end - body) return BadWave("the data chunk runs past the end of the file");
+      if (size % wave.blockAlign != 0) return BadWave("the data end inside a sample");
       wave.dataOffset = body;
       wave.dataSize = size;
       return wave;
@@ -76,7 +78,7 @@ Result<WaveFormat> ParseWave(std::span<const std::uint8_t> bytes) {
     if (size > end - body) break;
     at = body + size + (size & 1);
   }
-  return Bad(haveFormat ? "no data chunk" : "no format chunk");
+  return BadWave(haveFormat ? "no data chunk" : "no format chunk");
 }
 
 std::string SynthesizeTone(std::span<const int> frequencies, int toneMs) {

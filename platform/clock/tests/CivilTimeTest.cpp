@@ -5,15 +5,13 @@
 #include <cstring>
 #include <optional>
 
+#include "clock/tests/TimeFields.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
 namespace {
 
-SYSTEMTIME Fields(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0,
-                  WORD dayOfWeek = 0) {
-  return SYSTEMTIME{year, month, dayOfWeek, day, hour, minute, second, ms};
-}
+using platform::testing::Fields;
 
 struct KnownInstant {
   const char* name;

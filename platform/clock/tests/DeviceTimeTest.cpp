@@ -14,6 +14,7 @@
 #include "base/HostFile.h"
 #include "clock/CivilTime.h"
 #include "clock/DeviceBoot.h"
+#include "clock/tests/TimeFields.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "root/DeviceRoot.h"
@@ -22,16 +23,14 @@
 
 namespace {
 
+using platform::testing::Fields;
+
 using platform::FileTimeOf;
 using platform::kFileTimeLimit;
 using platform::testing::ScopedDeviceRoot;
 using platform::testing::ScopedManualClock;
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
-
-SYSTEMTIME Fields(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0) {
-  return SYSTEMTIME{year, month, 0, day, hour, minute, second, ms};
-}
 
 std::uint64_t SystemNow() {
   FILETIME now{};

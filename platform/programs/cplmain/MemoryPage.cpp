@@ -9,7 +9,7 @@
 namespace platform::cplmain {
 namespace {
 
-constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT_PTR kMemoryRefreshTimer = 1;
 
 void ShowAmounts(HWND page, int totalId, std::uint64_t total, std::uint64_t available) {
   const std::uint64_t used = total > available ? total - available : 0;
@@ -37,13 +37,13 @@ BOOL MainProcedure(HWND page, UINT message, WPARAM, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       Refresh(page);
-      SetTimer(page, kRefreshTimer, kMemoryRefreshMs, nullptr);
+      SetTimer(page, kMemoryRefreshTimer, kMemoryRefreshMs, nullptr);
       return TRUE;
     case WM_TIMER:
       Refresh(page);
       return TRUE;
     case WM_DESTROY:
-      KillTimer(page, kRefreshTimer);
+      KillTimer(page, kMemoryRefreshTimer);
       return TRUE;
     default:
       return FALSE;

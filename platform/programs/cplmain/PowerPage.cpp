@@ -7,7 +7,7 @@
 namespace platform::cplmain {
 namespace {
 
-constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT_PTR kPowerRefreshTimer = 1;
 constexpr COLORREF kFrameColour = RGB(0, 0, 0);
 constexpr COLORREF kChargeColour = RGB(58, 163, 63);
 constexpr COLORREF kLowColour = RGB(192, 48, 42);
@@ -72,7 +72,7 @@ BOOL PowerProcedure(HWND page, UINT message, WPARAM, LPARAM) {
     case WM_INITDIALOG: {
       PowerState& state = WindowStates<PowerState>::Make(page);
       Refresh(page, state);
-      SetTimer(page, kRefreshTimer, kPowerRefreshMs, nullptr);
+      SetTimer(page, kPowerRefreshTimer, kPowerRefreshMs, nullptr);
       return TRUE;
     }
     case WM_TIMER:
@@ -85,7 +85,7 @@ BOOL PowerProcedure(HWND page, UINT message, WPARAM, LPARAM) {
       }
       return FALSE;
     case WM_DESTROY:
-      KillTimer(page, kRefreshTimer);
+      KillTimer(page, kPowerRefreshTimer);
       WindowStates<PowerState>::Drop(page);
       return TRUE;
     default:

@@ -11,8 +11,6 @@ namespace {
 
 using DisplayPowerTest = WindowTest;
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 HWND RedWindow() {
   return CreateRecorded(0, WS_VISIBLE, 0, 26, 240, 294, nullptr,
                         [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {

@@ -20,6 +20,8 @@
 
 namespace platform::testing {
 
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+
 // A message as a window procedure received it.
 struct Received {
   HWND window;
