@@ -137,7 +137,7 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
   }
   if (foregroundLost) {
     foreground_ = kNoWindow;
-    const WindowId next = stack_.NextToActivate(kNoWindow);
+    const WindowId next = stack_.Successor(kNoWindow);
     if (next != kNoWindow) ChangeForeground(next, false, 0);
   }
 }
@@ -288,15 +288,7 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
         } else if constexpr (std::is_same_v<Body, QueryForeground>) {
           if (needsSerial()) client.Send(Message(WindowAnswer{foreground_}), serial);
         } else if constexpr (std::is_same_v<Body, QueryNext>) {
-          if (!needsSerial()) return;
-          WindowId next = kNoWindow;
-          const TopLevelInfo* info = stack_.Find(body.preferred);
-          if (info != nullptr && info->OnScreen() && (info->style & WS_DISABLED) == 0) {
-            next = body.preferred;
-          } else {
-            next = stack_.NextToActivate(kNoWindow);
-          }
-          client.Send(Message(WindowAnswer{next}), serial);
+          if (needsSerial()) client.Send(Message(WindowAnswer{stack_.Successor(body.preferred)}), serial);
         } else if constexpr (std::is_same_v<Body, PostTo>) {
           if (needsSerial()) OnPost(client, serial, body);
         } else if constexpr (std::is_same_v<Body, SendTo>) {
@@ -540,8 +532,7 @@ void WindowServer::Pen(PenAction action, POINT point) {
   } else if (action == PenAction::Down) {
     const WindowId underPen = stack_.At(point);
     const TopLevelInfo* info = stack_.Find(underPen);
-    if (info != nullptr && underPen != foreground_ && (info->style & WS_DISABLED) == 0 &&
-        (info->exStyle & WS_EX_NOACTIVATE) == 0) {
+    if (info != nullptr && underPen != foreground_ && info->Activatable()) {
       stack_.BringForward(underPen, false);
       Damage(info->rect);
       ChangeForeground(underPen, true, 0);
