@@ -108,6 +108,7 @@ TEST(ShellOnDeviceTest, TheDeviceRunsTheShellAndKeepsItRunning) {
   }
   EXPECT_TRUE(ended);
 }
+
 }  // namespace
 }  // namespace platform::shell
 
@@ -131,6 +132,7 @@ TEST(ShellOnDeviceTest, AnItemThatCrashesTheShellIsSkippedAfterTwoStarts) {
   EXPECT_TRUE(items[0].crashed);
   EXPECT_FALSE(items[0].enabled);
 }
+
 }  // namespace
 }  // namespace platform::shell
 
@@ -225,11 +227,14 @@ TEST(ShellOnDeviceTest, ASoftResetEndsEveryProgramAndStartsTheShellAgain) {
   EXPECT_TRUE(Gone(firstShell));
   EXPECT_GT(BootInstant(device.Root()), bootBefore);
 }
+
 }  // namespace
 }  // namespace platform::shell
 
 namespace platform::shell {
 namespace {
+
+using device::testing::WaitUntilEnded;
 
 bool IsForeground(const json& windows, const std::string& className) {
   const json* window = Find(windows, className);
@@ -287,6 +292,25 @@ TEST(ShellOnDeviceTest, WhenTheFrontProgramGoesTheNextProgramOrTheTodayScreenCom
       return Find(w, "Back") == nullptr && IsForeground(w, "TodayScreen") && ForegroundCount(w) == 1;
     })) << device.Windows().dump();
     EXPECT_FALSE(IsForeground(device.Windows(), "ShellTitleBar"));
+  }
+}
+
+// Killing the device (as a crash would) leaves nothing behind: the shell
+// and the programs lose their connection and end.
+TEST(ShellOnDeviceTest, KillingTheDeviceEndsTheShellAndItsPrograms) {
+  DeviceHarness device(Prepare);
+  ASSERT_TRUE(device.Started());
+  ASSERT_TRUE(device.WaitFor(HasBar));
+  const pid_t shell = device.WindowOf("ShellTitleBar")["pid"].get<int>();
+  const pid_t program = device.Launch("class=Orphan rect=0,26,240,320");
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(device.WaitFor([](const json& w) { return Find(w, "Orphan") != nullptr; }));
+
+  EXPECT_EQ(device.Kill(), 128 + SIGKILL);
+  for (const pid_t pid : {shell, program}) {
+    const bool ended = WaitUntilEnded(pid);
+    EXPECT_TRUE(ended) << "process " << pid << " outlived its device";
+    if (!ended) ::kill(pid, SIGKILL);  // the test's own leftover
   }
 }
 
