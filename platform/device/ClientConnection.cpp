@@ -23,7 +23,11 @@ void ClientConnection::Flush() {
   while (!queued_.empty() && broken_.empty()) {
     auto sent = channel_.Send(queued_.front().bytes, queued_.front().fd.Get(), link::Blocking::DontWait);
     if (!sent) {
-      if (sent.error().code != ERROR_IO_PENDING) Break(sent.error().message);
+      if (sent.error().code == ERROR_BROKEN_PIPE) {
+        Closed("it closed its connection");
+      } else if (sent.error().code != ERROR_IO_PENDING) {
+        Break(sent.error().message);
+      }
       return;
     }
     queued_.pop_front();
@@ -32,6 +36,12 @@ void ClientConnection::Flush() {
 
 void ClientConnection::Break(std::string why) {
   if (broken_.empty()) broken_ = std::move(why);
+}
+
+void ClientConnection::Closed(std::string why) {
+  if (!broken_.empty()) return;
+  broken_ = std::move(why);
+  closedByClient_ = true;
 }
 
 Result<void> ClientConnection::Attach(WindowId window, std::unique_ptr<link::SharedPixels> pixels) {

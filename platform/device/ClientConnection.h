@@ -52,7 +52,13 @@ class ClientConnection {
   // Why the connection must close, once something went wrong; empty while
   // it is fine.
   const std::string& Broken() const { return broken_; }
+  // The device drops the client: it broke the protocol or stopped reading.
   void Break(std::string why);
+  // The client closed its end: its process is ending or has ended.
+  void Closed(std::string why);
+  // True when the device, not the client, ends the connection; the device
+  // then ends the process too (WindowServer::Drop).
+  bool DroppedByDevice() const { return !broken_.empty() && !closedByClient_; }
 
   // Surfaces, by window.
   Result<void> Attach(WindowId window, std::unique_ptr<link::SharedPixels> pixels);
@@ -71,6 +77,7 @@ class ClientConnection {
   };
   std::deque<Queued> queued_;
   std::string broken_;
+  bool closedByClient_ = false;
   std::unordered_map<WindowId, std::unique_ptr<link::SharedPixels>> surfaces_;
   std::int64_t surfaceBytes_ = 0;
 };

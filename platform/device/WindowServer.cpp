@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "clock/Clock.h"
@@ -24,6 +26,9 @@ constexpr std::int32_t kMaxCoordinate = 32767;
 constexpr int kFramesPerTurn = 64;
 // Window message numbers from RegisterWindowMessage.
 constexpr UINT kLastMessageName = 0xFFFF;
+// The exit code of a program the device ends when it drops it: that of a
+// program killed by a signal.
+constexpr int kEndedByDeviceExitCode = 128 + SIGKILL;
 
 std::uint64_t Now() { return CurrentClock()->Ticks(); }
 
@@ -90,9 +95,8 @@ void WindowServer::Receive(ClientConnection& client) {
   for (int i = 0; i < kFramesPerTurn && client.Broken().empty(); ++i) {
     auto received = client.Channel().Receive(Blocking::DontWait);
     if (!received) {
-      client.Break(received.error().code == ERROR_BROKEN_PIPE ? std::string("it closed its connection")
-                                                              : received.error().message);
-      return;
+      if (received.error().code == ERROR_BROKEN_PIPE) return client.Closed("it closed its connection");
+      return client.Break(received.error().message);
     }
     if (!received->has_value()) return;
     Received& frame = **received;
@@ -100,12 +104,18 @@ void WindowServer::Receive(ClientConnection& client) {
   }
 }
 
-void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
+void WindowServer::Drop(std::uint32_t clientId, const std::string& why, bool endProcess) {
   auto found = clients_.find(clientId);
   if (found == clients_.end()) return;
   std::unique_ptr<ClientConnection> client = std::move(found->second);
   clients_.erase(found);
-  Log("process " + std::to_string(client->Pid()) + " left: " + why);
+  // A program without its connection has no screen and no input: the
+  // device ends it when it started it, so it is never reported running
+  // while it can do nothing. A process it did not start ends itself when
+  // it sees its connection close (DeviceClient::OnLoss).
+  const bool ended =
+      endProcess && launcher_ != nullptr && static_cast<bool>(launcher_->Kill(client->Pid(), kEndedByDeviceExitCode));
+  Log("process " + std::to_string(client->Pid()) + (ended ? " was ended: " : " left: ") + why);
   events_.DropClient(clientId);
   bool foregroundLost = false;
   for (auto it = windowOwners_.begin(); it != windowOwners_.end();) {
@@ -137,17 +147,17 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why) {
   }
   if (foregroundLost) {
     foreground_ = kNoWindow;
-    const WindowId next = stack_.NextToActivate(kNoWindow);
+    const WindowId next = stack_.Successor(kNoWindow);
     if (next != kNoWindow) ChangeForeground(next, false, 0);
   }
 }
 
 void WindowServer::DropBroken() {
-  std::vector<std::pair<std::uint32_t, std::string>> broken;
+  std::vector<std::tuple<std::uint32_t, std::string, bool>> broken;
   for (auto& [id, client] : clients_) {
-    if (!client->Broken().empty()) broken.emplace_back(id, client->Broken());
+    if (!client->Broken().empty()) broken.emplace_back(id, client->Broken(), client->DroppedByDevice());
   }
-  for (auto& [id, why] : broken) Drop(id, why);
+  for (auto& [id, why, byDevice] : broken) Drop(id, why, byDevice);
 }
 
 int WindowServer::MillisecondsToDeadline() {
@@ -288,15 +298,7 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
         } else if constexpr (std::is_same_v<Body, QueryForeground>) {
           if (needsSerial()) client.Send(Message(WindowAnswer{foreground_}), serial);
         } else if constexpr (std::is_same_v<Body, QueryNext>) {
-          if (!needsSerial()) return;
-          WindowId next = kNoWindow;
-          const TopLevelInfo* info = stack_.Find(body.preferred);
-          if (info != nullptr && info->OnScreen() && (info->style & WS_DISABLED) == 0) {
-            next = body.preferred;
-          } else {
-            next = stack_.NextToActivate(kNoWindow);
-          }
-          client.Send(Message(WindowAnswer{next}), serial);
+          if (needsSerial()) client.Send(Message(WindowAnswer{stack_.Successor(body.preferred)}), serial);
         } else if constexpr (std::is_same_v<Body, PostTo>) {
           if (needsSerial()) OnPost(client, serial, body);
         } else if constexpr (std::is_same_v<Body, SendTo>) {
@@ -540,8 +542,7 @@ void WindowServer::Pen(PenAction action, POINT point) {
   } else if (action == PenAction::Down) {
     const WindowId underPen = stack_.At(point);
     const TopLevelInfo* info = stack_.Find(underPen);
-    if (info != nullptr && underPen != foreground_ && (info->style & WS_DISABLED) == 0 &&
-        (info->exStyle & WS_EX_NOACTIVATE) == 0) {
+    if (info != nullptr && underPen != foreground_ && info->Activatable()) {
       stack_.BringForward(underPen, false);
       Damage(info->rect);
       ChangeForeground(underPen, true, 0);
@@ -624,7 +625,7 @@ std::vector<UniqueFd> WindowServer::Reset() {
     ids.push_back(id);
     if (UniqueFd process = client->TakeProcess(); process.Valid()) processes.push_back(std::move(process));
   }
-  for (std::uint32_t id : ids) Drop(id, "the device was reset");
+  for (std::uint32_t id : ids) Drop(id, "the device was reset", false);
   hotKeys_.Clear();
   if (!power_.On()) power_.Toggle();
   Damage(RECT{0, 0, screen_.width, screen_.height});

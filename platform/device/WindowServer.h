@@ -6,7 +6,8 @@
 // Clients are distrusted: every number, size and text a client sends is
 // checked (a window must lie in one of the client's blocks of numbers, a
 // surface must be sealed shared memory of a sane size), and a client that
-// breaks the protocol is dropped with a line in the log. Nothing a client
+// breaks the protocol, or lets its frames pile up unread, is dropped with a
+// line in the log and its process is ended. Nothing a client
 // does makes the server wait: frames to clients are queued without
 // blocking, and a send to another process's window has a deadline.
 //
@@ -124,7 +125,9 @@ class WindowServer {
 
   void Receive(ClientConnection& client);
   void Handle(ClientConnection& client, std::uint32_t serial, link::Message& message, UniqueFd fd);
-  void Drop(std::uint32_t clientId, const std::string& why);
+  // Forgets a client; with endProcess (the device dropped it) it also ends
+  // the client's process when the device started it.
+  void Drop(std::uint32_t clientId, const std::string& why, bool endProcess);
   void DropBroken();
 
   // Handlers, each with the lock held; a violation breaks the client.

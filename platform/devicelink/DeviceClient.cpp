@@ -41,7 +41,7 @@ void InstallScreen(const ScreenInfo& info) {
 
 }  // namespace
 
-Result<std::shared_ptr<DeviceClient>> DeviceClient::Connect(const std::string& socketPath) {
+Result<std::shared_ptr<DeviceClient>> DeviceClient::Connect(const std::string& socketPath, OnLoss onLoss) {
   auto channel = LinkChannel::Connect(socketPath);
   if (!channel) return channel.error();
   const timeval limit{kSendTimeoutSeconds, 0};
@@ -56,6 +56,7 @@ Result<std::shared_ptr<DeviceClient>> DeviceClient::Connect(const std::string& s
     return MakeError(ERROR_INVALID_DATA, "the device did not welcome this process");
   }
   std::shared_ptr<DeviceClient> client(new DeviceClient(std::move(channel.value())));
+  client->onLoss_ = onLoss;
   client->screen_ = ScreenInfo{welcome->width, welcome->height, welcome->dpi};
   client->handles_.Give(HandleBlock{welcome->firstHandle, welcome->handleCount});
   InstallScreen(client->screen_);
@@ -100,6 +101,12 @@ void DeviceClient::ReadLoop() {
         std::fprintf(stderr, "voltora: leaving the device: %s\n", received.error().message.c_str());
       }
       Disconnected();
+      if (!quiet && onLoss_ == OnLoss::EndProcess) {
+        std::fprintf(stderr, "voltora: process %d lost its device and ends\n", static_cast<int>(::getpid()));
+        // Other threads may be inside the program's code: nothing runs
+        // after this line, as if the device had ended the process.
+        ::_exit(kLostExitCode);
+      }
       return;
     }
     Frame& frame = (*received)->frame;
@@ -479,7 +486,7 @@ void DeviceClient::OnEventWake(std::function<void(std::uint32_t, std::uint32_t)>
 std::shared_ptr<WindowBackend> StartingBackend() {
   const char* socket = std::getenv(DeviceClient::kSocketVariable);
   if (socket != nullptr && *socket != '\0') {
-    auto client = DeviceClient::Connect(socket);
+    auto client = DeviceClient::Connect(socket, DeviceClient::OnLoss::EndProcess);
     if (client) return client.value();
     std::fprintf(stderr, "voltora: cannot join the device at %s (%s); this program runs on a screen of its own\n",
                  socket, client.error().message.c_str());

@@ -31,9 +31,17 @@ class DeviceClient final : public WindowBackend {
   // The environment variable that names the device's socket.
   static constexpr const char* kSocketVariable = "VOLTORA_DEVICE";
 
+  // What a broken connection (the device died, stopped, or dropped this
+  // process) does to the process. A program ends: it is part of its device
+  // and has no screen and no input without it; a line on stderr says why,
+  // and the exit code is kLostExitCode. A connection the process closes
+  // itself ends nothing.
+  enum class OnLoss { Stay, EndProcess };
+  static constexpr int kLostExitCode = 1;
+
   // Connects to the device listening at socketPath and introduces this
   // process; fails when nothing answers there.
-  static Result<std::shared_ptr<DeviceClient>> Connect(const std::string& socketPath);
+  static Result<std::shared_ptr<DeviceClient>> Connect(const std::string& socketPath, OnLoss onLoss = OnLoss::Stay);
   ~DeviceClient() override;
 
   // False once the device went away.
@@ -128,6 +136,7 @@ class DeviceClient final : public WindowBackend {
   link::LinkChannel channel_;
   DeviceHandles handles_{*this};
   std::atomic<std::uint32_t> nextSerial_{1};
+  OnLoss onLoss_ = OnLoss::Stay;
 
   mutable std::mutex lock_;
   std::condition_variable changed_;
@@ -148,7 +157,8 @@ class DeviceClient final : public WindowBackend {
 
 // The back end a process starts with: the device named by $VOLTORA_DEVICE
 // when it is set and answers (a line on stderr says so when it does not),
-// else a screen of its own.
+// else a screen of its own. A process on the device ends when it loses the
+// device (OnLoss::EndProcess).
 std::shared_ptr<WindowBackend> StartingBackend();
 
 }  // namespace platform

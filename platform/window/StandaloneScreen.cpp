@@ -198,11 +198,7 @@ WindowId StandaloneScreen::Foreground() {
 
 WindowId StandaloneScreen::NextToActivate(WindowId preferred) {
   std::lock_guard guard(lock_);
-  if (const TopLevelInfo* info = stack_.Find(preferred);
-      info != nullptr && info->OnScreen() && (info->style & WS_DISABLED) == 0) {
-    return preferred;
-  }
-  return stack_.NextToActivate(kNoWindow);
+  return stack_.Successor(preferred);
 }
 
 // A standalone process is alone on its device: no window is another
@@ -298,8 +294,7 @@ void StandaloneScreen::PenDown(POINT point) {
     if (capture_ == kNoWindow) {
       const WindowId underPen = stack_.At(point);
       const TopLevelInfo* info = stack_.Find(underPen);
-      if (info != nullptr && underPen != foreground_ && (info->style & WS_DISABLED) == 0 &&
-          (info->exStyle & WS_EX_NOACTIVATE) == 0) {
+      if (info != nullptr && underPen != foreground_ && info->Activatable()) {
         stack_.BringForward(underPen, false);
         foreground_ = underPen;
         activate = underPen;

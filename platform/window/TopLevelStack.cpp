@@ -144,13 +144,15 @@ WindowId TopLevelStack::Find(std::optional<std::u16string_view> className,
 
 WindowId TopLevelStack::NextToActivate(WindowId except) const {
   for (const TopLevelInfo& info : windows_) {
-    if (info.id == except || !info.OnScreen() || (info.style & WS_DISABLED) != 0 ||
-        (info.exStyle & WS_EX_TOOLWINDOW) != 0) {
-      continue;
-    }
+    if (info.id == except || !info.Activatable() || (info.exStyle & WS_EX_TOOLWINDOW) != 0) continue;
     return info.id;
   }
   return kNoWindow;
+}
+
+WindowId TopLevelStack::Successor(WindowId preferred) const {
+  const TopLevelInfo* info = Find(preferred);
+  return info != nullptr && info->Activatable() ? preferred : NextToActivate(kNoWindow);
 }
 
 }  // namespace platform

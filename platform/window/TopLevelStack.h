@@ -37,9 +37,14 @@ class TopLevelStack {
   WindowId At(POINT point) const;
   // The front-most window matching class and title (without case).
   WindowId Find(std::optional<std::u16string_view> className, std::optional<std::u16string_view> title) const;
-  // The front-most window on screen, enabled, not a tool window and not
-  // `except`: the one to activate when the active window goes away.
+  // The front-most window that can be activated (TopLevelInfo::Activatable),
+  // is not a tool window and is not `except`.
   WindowId NextToActivate(WindowId except) const;
+  // The window to activate when the foreground window goes away: preferred
+  // (its owner) when it can be activated, else NextToActivate. A window that
+  // is never activated is never chosen, so the foreground passes to the
+  // next program in z-order, or to the desktop behind them all.
+  WindowId Successor(WindowId preferred) const;
 
  private:
   std::size_t IndexOf(WindowId window) const;  // npos when absent

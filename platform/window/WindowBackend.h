@@ -45,6 +45,9 @@ struct TopLevelInfo {
   // Shown and not minimized: composed onto the screen and hit by the pen.
   bool OnScreen() const { return (style & WS_VISIBLE) != 0 && (style & WS_MINIMIZE) == 0; }
   bool Topmost() const { return (exStyle & WS_EX_TOPMOST) != 0; }
+  // May become the foreground window: on screen, enabled and not marked
+  // WS_EX_NOACTIVATE (the shell's title bar, menus and drop lists never are).
+  bool Activatable() const { return OnScreen() && (style & WS_DISABLED) == 0 && (exStyle & WS_EX_NOACTIVATE) == 0; }
 };
 
 // Where SetWindowPos puts a top-level window in the z-order.

@@ -1,9 +1,11 @@
 #include "device/tests/DeviceHarness.h"
 
 #include <httplib.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "devicelink/ControlFile.h"
@@ -15,6 +17,21 @@ constexpr auto kPatience = std::chrono::seconds(10);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 }  // namespace
+
+bool ProcessEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+bool WaitUntilEnded(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!ProcessEnded(pid)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
 
 DeviceHarness::DeviceHarness(const std::function<void(const std::filesystem::path& root)>& prepare) {
   char pattern[] = "/tmp/voltora-device-test-XXXXXX";
@@ -58,6 +75,13 @@ int DeviceHarness::Stop() {
   if (stopped_ || !device_) return -1;
   stopped_ = true;
   if (port_ != 0) Post("stop", json::object());
+  return device_->Wait().exitCode;
+}
+
+int DeviceHarness::Kill() {
+  if (stopped_ || !device_) return -1;
+  stopped_ = true;
+  ::kill(device_->Pid(), SIGKILL);
   return device_->Wait().exitCode;
 }
 

@@ -22,6 +22,11 @@ namespace platform::device::testing {
 
 using nlohmann::json;
 
+// A process that ended: gone, or a zombie waiting for its parent.
+bool ProcessEnded(pid_t pid);
+// Waits (up to 10 s) until the process has ended; false when it did not.
+bool WaitUntilEnded(pid_t pid);
+
 class DeviceHarness {
  public:
   static constexpr const char* kPing = "\\Program Files\\Test\\Ping.exe";
@@ -63,6 +68,9 @@ class DeviceHarness {
   static bool StopAt(const std::filesystem::path& root);
   // Stops the device through the API and returns its exit status.
   int Stop();
+  // Ends the device program at once (SIGKILL), as a crash would, and
+  // returns its exit status.
+  int Kill();
 
  private:
   std::filesystem::path root_;

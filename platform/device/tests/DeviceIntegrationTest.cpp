@@ -153,13 +153,6 @@ TEST_F(DeviceIntegrationTest, AKilledProgramsWindowVanishesAndTheDeviceGoesOn) {
   EXPECT_TRUE(device_.WaitFor(HasClass("Beta")));
 }
 
-// A process that ended: gone, or a zombie waiting for its new parent.
-bool Ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pidText, name, state;
-  return !(stat >> pidText >> name >> state) || state == "Z";
-}
-
 TEST_F(DeviceIntegrationTest, StoppingTheDeviceEndsTheProgramsItStarted) {
   const pid_t alpha = device_.Launch(kAlpha);
   ASSERT_NE(alpha, 0);
@@ -167,7 +160,7 @@ TEST_F(DeviceIntegrationTest, StoppingTheDeviceEndsTheProgramsItStarted) {
   EXPECT_EQ(device_.Stop(), 0);
   bool ended = false;
   for (int i = 0; i < 500 && !ended; ++i) {
-    ended = Ended(alpha);
+    ended = ProcessEnded(alpha);
     if (!ended) ::usleep(10'000);
   }
   EXPECT_TRUE(ended);
@@ -231,6 +224,39 @@ TEST_F(DeviceIntegrationTest, TheDeviceReportsTheEndOfItsPrograms) {
   }
   EXPECT_EQ(device_.Status("/api/process?pid=" + std::to_string(::getpid()), {{"X-Voltora-Token", device_.Token()}}),
             404);
+}
+
+// A program that stops reading its events (here: stopped by a signal) is
+// dropped once the device holds as many unread frames as it keeps for one
+// program. It can do nothing more on the device, so the device ends it and
+// reports it ended, and its window is gone.
+TEST_F(DeviceIntegrationTest, AProgramDroppedForNotReadingIsEndedAndReportedEnded) {
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor([](const json& windows) {
+    return windows.size() == 1 && windows[0]["class"] == "Alpha" && windows[0]["foreground"].get<bool>();
+  })) << device_.Windows().dump();
+  ASSERT_EQ(::kill(alpha, SIGSTOP), 0);
+
+  // Keys go to the program in front; each batch carries the most the API
+  // takes, and the device's queue for one program is bounded, so a few
+  // dozen batches are more than enough.
+  json keys = json::array();
+  for (int i = 0; i < 128; ++i) {
+    keys.push_back(json{{"type", "key"}, {"name", "up"}, {"state", "down"}});
+    keys.push_back(json{{"type", "key"}, {"name", "up"}, {"state", "up"}});
+  }
+  for (int seq = 1; seq <= 100; ++seq) {
+    ASSERT_TRUE(device_.Post("input", json{{"stream", "flood"}, {"seq", seq}, {"events", keys}}));
+    auto state = device_.Process(alpha);
+    ASSERT_TRUE(state);
+    if (!(*state)["running"].get<bool>()) break;
+  }
+  const auto exitCode = device_.WaitForExit(alpha);
+  if (!exitCode) ::kill(alpha, SIGKILL);  // the test's own leftover
+  EXPECT_EQ(exitCode, 128 + SIGKILL);
+  EXPECT_TRUE(WaitUntilEnded(alpha));
+  EXPECT_TRUE(device_.WaitFor([](const json& windows) { return windows.empty(); })) << device_.Windows().dump();
 }
 
 TEST_F(DeviceIntegrationTest, TheCliDrivesTheDevice) {

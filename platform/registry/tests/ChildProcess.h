@@ -30,6 +30,8 @@ class ChildProcess {
   ~ChildProcess();
 
   ProcessResult Wait();
+  // The child's process id, -1 once it was waited for.
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

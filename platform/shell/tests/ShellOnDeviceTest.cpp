@@ -230,3 +230,89 @@ TEST(ShellOnDeviceTest, ASoftResetEndsEveryProgramAndStartsTheShellAgain) {
 
 }  // namespace
 }  // namespace platform::shell
+
+namespace platform::shell {
+namespace {
+
+using device::testing::WaitUntilEnded;
+
+bool IsForeground(const json& windows, const std::string& className) {
+  const json* window = Find(windows, className);
+  return window != nullptr && (*window)["foreground"].get<bool>();
+}
+
+std::size_t ForegroundCount(const json& windows) {
+  std::size_t count = 0;
+  for (const json& window : windows) count += window["foreground"].get<bool>() ? 1 : 0;
+  return count;
+}
+
+// When the program in front goes, whether it is killed or closes its
+// window, the foreground passes to the next program in z-order, and when
+// no program is left to the Today screen: never to the title bar, which is
+// never activated. Keys go to the new front window.
+TEST(ShellOnDeviceTest, WhenTheFrontProgramGoesTheNextProgramOrTheTodayScreenComesToTheFront) {
+  struct Case {
+    const char* name;
+    const char* frontArgs;
+    bool killed;  // else a tap makes it close its window and end
+  } cases[] = {
+      {"killed", "class=Front rect=0,26,240,320", true},
+      {"closing its window", "class=Front rect=0,26,240,320 tap=close", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceHarness device(Prepare);
+    ASSERT_TRUE(device.Started());
+    ASSERT_TRUE(device.WaitFor(HasBar));
+    const pid_t back = device.Launch("class=Back rect=0,26,240,320");
+    ASSERT_NE(back, 0);
+    ASSERT_TRUE(device.WaitFor([](const json& w) { return IsForeground(w, "Back"); })) << device.Windows().dump();
+    const pid_t front = device.Launch(c.frontArgs);
+    ASSERT_NE(front, 0);
+    ASSERT_TRUE(device.WaitFor([](const json& w) {
+      const json* window = Find(w, "Front");
+      return IsForeground(w, "Front") && (*window)["visible"].get<bool>();
+    })) << device.Windows().dump();
+
+    if (c.killed) {
+      ASSERT_EQ(::kill(front, SIGKILL), 0);
+    } else {
+      ASSERT_TRUE(device.Post("tap", json{{"x", 120}, {"y", 200}}));
+    }
+    EXPECT_TRUE(device.WaitFor([](const json& w) {
+      return Find(w, "Front") == nullptr && IsForeground(w, "Back") && ForegroundCount(w) == 1;
+    })) << device.Windows().dump();
+    ASSERT_TRUE(device.Post("key", json{{"name", "up"}}));
+    EXPECT_TRUE(device.WaitFor([](const json& w) { return HasTitle(w, "Back", "keys: U38"); }))
+        << device.Windows().dump();
+
+    ASSERT_EQ(::kill(back, SIGKILL), 0);
+    EXPECT_TRUE(device.WaitFor([](const json& w) {
+      return Find(w, "Back") == nullptr && IsForeground(w, "TodayScreen") && ForegroundCount(w) == 1;
+    })) << device.Windows().dump();
+    EXPECT_FALSE(IsForeground(device.Windows(), "ShellTitleBar"));
+  }
+}
+
+// Killing the device (as a crash would) leaves nothing behind: the shell
+// and the programs lose their connection and end.
+TEST(ShellOnDeviceTest, KillingTheDeviceEndsTheShellAndItsPrograms) {
+  DeviceHarness device(Prepare);
+  ASSERT_TRUE(device.Started());
+  ASSERT_TRUE(device.WaitFor(HasBar));
+  const pid_t shell = device.WindowOf("ShellTitleBar")["pid"].get<int>();
+  const pid_t program = device.Launch("class=Orphan rect=0,26,240,320");
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(device.WaitFor([](const json& w) { return Find(w, "Orphan") != nullptr; }));
+
+  EXPECT_EQ(device.Kill(), 128 + SIGKILL);
+  for (const pid_t pid : {shell, program}) {
+    const bool ended = WaitUntilEnded(pid);
+    EXPECT_TRUE(ended) << "process " << pid << " outlived its device";
+    if (!ended) ::kill(pid, SIGKILL);  // the test's own leftover
+  }
+}
+
+}  // namespace
+}  // namespace platform::shell

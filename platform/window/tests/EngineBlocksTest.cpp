@@ -135,6 +135,30 @@ TEST(TopLevelStackTest, HitsFindsAndSuccessors) {
   EXPECT_EQ(stack.NextToActivate(2), kNoWindow);
 }
 
+// The foreground passes over windows that are never activated: a topmost
+// bar in front of everything (as the shell's title bar is) is skipped, and
+// so is a preferred successor that cannot be activated.
+TEST(TopLevelStackTest, TheSuccessorIsNeverAWindowThatIsNeverActivated) {
+  TopLevelStack stack;
+  stack.Add(Info(2));                                    // the desktop, at the back
+  stack.Add(Info(4));                                    // a program
+  stack.Add(Info(6, WS_EX_TOPMOST | WS_EX_NOACTIVATE));  // a bar in front
+  stack.Add(Info(8, WS_EX_NOACTIVATE));                  // a no-activate popup
+  TopLevelInfo disabled = Info(10);
+  disabled.style |= WS_DISABLED;
+  stack.Add(disabled);
+  ASSERT_EQ(stack.Order(), (std::vector<WindowId>{6, 10, 8, 4, 2}));
+  struct Case {
+    WindowId preferred;
+    WindowId successor;
+  } cases[] = {{kNoWindow, 4}, {4, 4}, {2, 2}, {6, 4}, {8, 4}, {10, 4}, {99, 4}};
+  for (const Case& c : cases) EXPECT_EQ(stack.Successor(c.preferred), c.successor) << c.preferred;
+  stack.Remove(4);
+  EXPECT_EQ(stack.Successor(kNoWindow), 2u);
+  stack.Remove(2);
+  EXPECT_EQ(stack.Successor(kNoWindow), kNoWindow);
+}
+
 struct FrameCase {
   const char* name;
   DWORD style;

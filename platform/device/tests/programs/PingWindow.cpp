@@ -8,8 +8,8 @@
 //   hotkey=MODS,KEY   at start, register KEY with MODS as hot key KEY
 //                     (decimal numbers); with borrow=1, first take it from
 //                     its holder through the core library's UnregisterFunc1
-//   tap=off|reset     a tap presses the power button or soft-resets the
-//                     device instead
+//   tap=off|reset|close  a tap presses the power button, soft-resets the
+//                     device or closes the window (and the program) instead
 //   exit=N            end at once with exit code N, without a window
 //   button=1          a push button child over its whole client area; a
 //                     click on it (the button holds the pen meanwhile)
@@ -69,6 +69,10 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);
         keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
         SetTitle(window, "powered off");
+        return 0;
+      }
+      if (tapAction == "close") {
+        DestroyWindow(window);
         return 0;
       }
       if (tapAction == "reset") {
