@@ -17,7 +17,7 @@ namespace {
 
 using platform::Engine;
 
-bool IsDesktop(HWND handle) { return ToId(handle) == platform::kDesktopWindow; }
+using platform::IsDesktop;
 
 platform::FrameMetrics CurrentMetrics() {
   auto lock = Engine().Acquire();

@@ -36,7 +36,7 @@ std::optional<platform::TopLevelInfo> Foreign(HWND handle) {
   return Engine().Backend()->Describe(id);
 }
 
-bool IsDesktop(HWND handle) { return ToId(handle) == platform::kDesktopWindow; }
+using platform::IsDesktop;
 
 int CopyOut(std::u16string_view text, LPWSTR buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return 0;

@@ -28,6 +28,7 @@ inline constexpr WindowId kWithOwnedPopups = 1;
 // Only the low 32 bits of a handle count, whether it was zero- or
 // sign-extended on its way into the pointer.
 inline WindowId ToId(HWND window) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(window)); }
+inline bool IsDesktop(HWND window) { return ToId(window) == kDesktopWindow; }
 inline HWND ToHwnd(WindowId id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
 
 }  // namespace platform
