@@ -14,7 +14,7 @@
 namespace platform::shell {
 namespace {
 
-constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT_PTR kClockTimer = 1;
 constexpr COLORREF kBarColor = RGB(0, 40, 120);
 constexpr COLORREF kTextColor = RGB(255, 255, 255);
 
@@ -44,6 +44,22 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT rect, UINT align) {
 
 }  // namespace
 
+UINT TitleBar::MsToNextMinute(WORD second, WORD milliseconds) {
+  const UINT into = (second % 60u) * 1000u + (milliseconds % 1000u);
+  return 60'000u - into;
+}
+
+void TitleBar::ArmClock() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  SetTimer(window_, kClockTimer, MsToNextMinute(now.wSecond, now.wMilliseconds), nullptr);
+}
+
+void TitleBar::Update() {
+  if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+  ApplyForegroundWishes();
+}
+
 RECT TitleBar::BarRect(int screenWidth, int dpi) { return RECT{0, 0, screenWidth, kTitleBarHeight96 * dpi / 96}; }
 
 std::unique_ptr<TitleBar> TitleBar::Create(Actions actions) {
@@ -56,10 +72,12 @@ std::unique_ptr<TitleBar> TitleBar::Create(Actions actions) {
   if (window == nullptr) return nullptr;
   bar->window_ = window;
   bar->fullScreenMessage_ = RegisterWindowMessage(kFullScreenMessageName);
+  bar->shellHookMessage_ = RegisterWindowMessage(u"SHELLHOOK");
   Bars().Bind(window, bar.get());
+  RegisterShellHookWindow(window);
   bar->Refresh();
   ShowWindow(window, SW_SHOWNOACTIVATE);
-  SetTimer(window, kTickTimer, kTickMs, nullptr);
+  bar->ArmClock();
   return bar;
 }
 
@@ -163,6 +181,10 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     ApplyForegroundWishes();
     return 0;
   }
+  if (message == shellHookMessage_ && message != 0) {
+    Update();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -170,8 +192,8 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
-      if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
-      ApplyForegroundWishes();
+      Update();
+      ArmClock();
       return 0;
     case WM_LBUTTONUP:
       Tap(GET_X_LPARAM(lParam));
