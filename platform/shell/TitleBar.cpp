@@ -37,6 +37,12 @@ bool RegisterBarClass() {
   return registered;
 }
 
+int TextWidth(HDC dc, const std::u16string& text) {
+  SIZE size{};
+  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
 void DrawLabel(HDC dc, const std::u16string& text, RECT rect, UINT align) {
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect,
            align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -56,8 +62,23 @@ void TitleBar::ArmClock() {
 }
 
 void TitleBar::Update() {
-  if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+  const std::u16string shownTitle = title_;
+  if (Refresh()) {
+    // A new minute as wide as the last, under the same title, repaints the
+    // time alone: the title keeps its room.
+    const bool timeOnly = title_ == shownTitle && TimeWidth() == paintedTimeWidth_;
+    InvalidateRect(window_, timeOnly ? &timeArea_ : nullptr, FALSE);
+  }
   ApplyForegroundWishes();
+}
+
+int TitleBar::TimeWidth() const {
+  HDC dc = GetDC(window_);
+  HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  const int width = TextWidth(dc, time_);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  return width;
 }
 
 RECT TitleBar::BarRect(int screenWidth, int dpi) { return RECT{0, 0, screenWidth, kTitleBarHeight96 * dpi / 96}; }
@@ -154,11 +175,11 @@ void TitleBar::Paint() {
     FillRect(dc, &square, brush);
     DeleteObject(brush);
   }
-  SIZE timeSize{};
-  GetTextExtentPoint32(dc, time_.c_str(), static_cast<int>(time_.size()), &timeSize);
-  const int timeLeft = client.right - button - timeSize.cx - Scaled(4);
+  paintedTimeWidth_ = TextWidth(dc, time_);
+  const int timeLeft = client.right - button - paintedTimeWidth_ - Scaled(4);
+  timeArea_ = RECT{timeLeft, 0, client.right - button, client.bottom};
   DrawLabel(dc, title_, RECT{button + Scaled(2), 0, timeLeft - Scaled(4), client.bottom}, DT_LEFT);
-  DrawLabel(dc, time_, RECT{timeLeft, 0, client.right - button, client.bottom}, DT_LEFT);
+  DrawLabel(dc, time_, timeArea_, DT_LEFT);
   DrawLabel(dc, u"ok", RECT{client.right - button, 0, client.right, client.bottom}, DT_CENTER);
   SelectObject(dc, previous);
   EndPaint(window_, &paint);

@@ -7,7 +7,8 @@
 // below it. It wakes only when something it shows changed: as a shell hook
 // window it hears when the foreground window or that window's title
 // changes, and its clock timer fires at the next minute boundary. It paints
-// only when the title or the time it shows changed. A program in front that
+// only when the title or the time it shows changed, and only the time when
+// nothing else did. A program in front that
 // asked with SHFullScreen hides the bar or its Start button while it stays
 // in front.
 
@@ -66,6 +67,8 @@ class TitleBar {
   void Update();
   // Sets the clock timer to the next minute boundary.
   void ArmClock();
+  // The width of the time text as the bar draws it.
+  int TimeWidth() const;
 
   struct Wishes {
     bool barHidden = false;
@@ -78,6 +81,9 @@ class TitleBar {
   std::u16string time_;
   UINT fullScreenMessage_ = 0;
   UINT shellHookMessage_ = 0;
+  // Where the time was painted last, and its width then (-1: not yet).
+  RECT timeArea_{0, 0, 0, 0};
+  int paintedTimeWidth_ = -1;
   std::map<HWND, Wishes> wishes_;
   bool barHidden_ = false;
   bool startHidden_ = false;

@@ -127,6 +127,36 @@ TEST_F(TitleBarTest, TheTimeTurnsOverExactlyAtTheMinute) {
   EXPECT_NE(shell_->Bar().Time(), second);
 }
 
+// The clock's turn invalidates the time alone; the title and the buttons
+// are not painted again.
+TEST_F(TitleBarTest, ANewMinuteRepaintsTheTimeAlone) {
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Notes");
+  SetForegroundWindow(program);
+  platform::testing::Pump();
+  HWND bar = shell_->Bar().Window();
+  RECT update{};
+  ASSERT_FALSE(GetUpdateRect(bar, &update, FALSE));
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  Clock().Advance(TitleBar::MsToNextMinute(now.wSecond, now.wMilliseconds));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, bar, WM_TIMER, WM_TIMER, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_TRUE(GetUpdateRect(bar, &update, FALSE));
+  EXPECT_GT(update.left, 120) << "the title's part of the bar stays";
+  EXPECT_EQ(update.right, 240 - 26) << "the OK button stays";
+  platform::testing::Pump();
+  EXPECT_FALSE(GetUpdateRect(bar, &update, FALSE));
+
+  // A new title repaints the whole bar.
+  ASSERT_TRUE(SetWindowText(program, u"Notes - Shopping"));
+  ASSERT_TRUE(PeekMessage(&msg, bar, 0, 0, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_TRUE(GetUpdateRect(bar, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 240);
+}
+
 TEST_F(TitleBarTest, OkTapMinimizesAProgramThatDidNotAskForOk) {
   HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294);
   SetForegroundWindow(program);
