@@ -3,8 +3,6 @@
 #include <platform/Dialogs.h>
 #include <platform/ShellHelpers.h>
 
-#include "HubIds.h"
-
 namespace {
 
 BOOL AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -26,6 +24,7 @@ BOOL AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-std::intptr_t ShowAboutBox(HINSTANCE instance, HWND hub) {
-  return DialogBox(instance, MAKEINTRESOURCE(IDD_ABOUT), hub, &AboutProc);
+std::intptr_t ShowAboutBox(HINSTANCE instance, LPCWSTR templateName, HWND hub) {
+  if (templateName == nullptr) return -1;
+  return DialogBox(instance, templateName, hub, &AboutProc);
 }

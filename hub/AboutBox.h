@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
-// Shows the About box of instance's resources over hub and returns when it
-// is closed: IDOK or IDCANCEL, -1 when it could not be made.
-std::intptr_t ShowAboutBox(HINSTANCE instance, HWND hub);
+// Shows the About box of instance's resources (template: the localized
+// name of IDD_ABOUT) over hub and returns when it is closed: IDOK or
+// IDCANCEL, -1 when it could not be made (no template in the language).
+std::intptr_t ShowAboutBox(HINSTANCE instance, LPCWSTR templateName, HWND hub);

@@ -3,6 +3,7 @@
 #include <platform/Dialogs.h>
 #include <platform/Gdi.h>
 #include <platform/ImageResources.h>
+#include <platform/Modules.h>
 #include <platform/Resources.h>
 #include <platform/Window.h>
 
@@ -12,6 +13,7 @@
 #include "AboutBox.h"
 #include "HubCommandLine.h"
 #include "HubIds.h"
+#include "foundation/CNibString.h"
 #include "foundation/CNibUtility.h"
 #include "foundation/DpiScale.h"
 
@@ -47,6 +49,7 @@ CHubApp::~CHubApp() {
 
 HWND CHubApp::Start(HINSTANCE instance, LPCWSTR commandLine) {
   instance_ = instance;
+  locale.Load();
   requestedTab = ParseHubCommandLine(commandLine);
 
   WCHAR className[32] = {};
@@ -124,7 +127,7 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       menuBar.cbSize = sizeof(menuBar);
       menuBar.hwndParent = window;
       menuBar.dwFlags = SHCMBF_HIDDEN | SHCMBF_HIDESIPBUTTON;
-      menuBar.nToolBarId = IDR_MENUBAR;
+      menuBar.nToolBarId = locale.LocalizedId(IDR_MENUBAR);
       menuBar.hInstRes = instance_;
       hwndMenuBar = SHCreateMenuBar(&menuBar) ? menuBar.hwndMB : nullptr;
       if (hwndMenuBar != nullptr) ShowWindow(hwndMenuBar, SW_HIDE);
@@ -132,6 +135,8 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       activation.cbSize = sizeof(activation);
       SetForegroundWindow(window);
       SetShellState(window);
+      // The library's string loads read the program's resources.
+      CNibString::Instance()->SetResourceInstance(instance_ != nullptr ? instance_ : GetModuleHandle(nullptr));
       const int start = requestedTab == kNoTabRequest ? static_cast<int>(kTabTime) : requestedTab;
       pane->Layout(window, start, instance_, &CHubApp::CreatePane);
       screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -174,7 +179,7 @@ LRESULT CHubApp::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDM_ABOUT:
-          ShowAboutBox(instance_, window);
+          ShowAboutBox(instance_, locale.LocalizedName(IDD_ABOUT), window);
           return 0;
         case IDM_EXIT:
           SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);

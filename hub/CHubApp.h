@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "CHubPane.h"
+#include "foundation/CNibLocale.h"
 
 class CHubApp {
  public:
@@ -27,7 +28,9 @@ class CHubApp {
   CHubApp(const CHubApp&) = delete;
   CHubApp& operator=(const CHubApp&) = delete;
 
-  // Start-up up to the message loop: parses the command line; when a hub
+  // Start-up up to the message loop: reads the suite language, whose
+  // translations of the About box and the menu bar the hub then uses;
+  // parses the command line; when a hub
   // already runs (found by class and title) brings it to the front, posts
   // it WM_HUB_SELECT with the requested tab if there is one, and returns
   // null; otherwise registers the class and creates the hub window, which
@@ -51,6 +54,8 @@ class CHubApp {
   HWND hwndMenuBar = nullptr;
   int requestedTab = kNoTabRequest;
   int screenWidth = 0;
+  // The hub's language, read at every start.
+  CNibLocale locale;
 
  private:
   static LRESULT HubProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 #include "foundation/CNibLocale.h"
 
 #include <platform/Locale.h>
+#include <platform/Modules.h>
 
 namespace {
 
@@ -65,4 +66,9 @@ UINT CNibLocale::LocalizedId(UINT baseId, UINT lang) const {
   if (lang > 255) lang = kLanguageEnglish;
   if (baseId > 1000) return baseId;
   return baseId + 1000 * (lang == kLanguageEnglish ? 0 : lang);
+}
+
+LPCWSTR CNibLocale::LocalizedName(UINT baseId, UINT lang) const {
+  const UINT id = LocalizedId(baseId, lang);
+  return id > 0xFFFF ? nullptr : MAKEINTRESOURCE(id);
 }

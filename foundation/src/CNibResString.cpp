@@ -7,10 +7,28 @@
 
 #include "foundation/CNibString.h"
 
+namespace {
+
+// An object of this file's own copy of the library: the foundation is
+// compiled into every program and module with hidden symbols, so its
+// address lies in the module that uses CNibResString, never in another.
+constexpr char kInThisModule = 0;
+
+// The module (or program) whose code this is.
+HINSTANCE OwnModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleEx(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                    reinterpret_cast<LPCWSTR>(&kInThisModule), &module);
+  return module;
+}
+
+}  // namespace
+
 HRESULT CNibResString::Load(UINT id) {
   if (text != nullptr) return S_FALSE;
   HINSTANCE module = CNibString::Instance()->ResourceInstance();
-  if (module == nullptr) module = GetModuleHandle(nullptr);
+  if (module == nullptr) module = OwnModule();
+  if (module == nullptr) return E_FAIL;
   // A load without a buffer hands back the resource in place and its length.
   const WCHAR* inPlace = nullptr;
   const int length = LoadString(module, id, reinterpret_cast<LPWSTR>(&inPlace), 0);

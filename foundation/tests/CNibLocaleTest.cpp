@@ -1,6 +1,7 @@
 #include "foundation/CNibLocale.h"
 
 #include <gtest/gtest.h>
+#include <platform/Modules.h>
 
 #include <string>
 
@@ -46,6 +47,31 @@ TEST(CNibLocale, AStoredLanguageIsTakenAsItIs) {
     reader.Load();
     EXPECT_EQ(reader.language, c.stored);
     EXPECT_EQ(reader.LocalizedId(101), c.id101) << c.stored;
+  }
+}
+
+// A stored 99 is no language of the suite: its IDs pass the 16 bits of a
+// resource ID, and the resource name for them is none rather than one cut
+// to another resource's ID.
+TEST(CNibLocale, IdsBeyondSixteenBitsNameNoResource) {
+  struct Case {
+    DWORD language;
+    UINT base;
+    UINT id;
+    bool named;
+  };
+  const Case cases[] = {{99, 101, 99101, false}, {65, 101, 65101, true}, {65, 600, 65600, false},
+                        {7, 103, 7103, true},    {99, 1001, 1001, true}, {300, 101, 101, true}};
+  for (const Case& c : cases) {
+    CNibLocale locale;
+    locale.language = c.language;
+    EXPECT_EQ(locale.LocalizedId(c.base), c.id) << c.language << " " << c.base;
+    const LPCWSTR name = locale.LocalizedName(c.base);
+    if (c.named) {
+      EXPECT_EQ(name, MAKEINTRESOURCE(c.id)) << c.language << " " << c.base;
+    } else {
+      EXPECT_EQ(name, nullptr) << c.language << " " << c.base;
+    }
   }
 }
 

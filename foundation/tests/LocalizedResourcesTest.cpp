@@ -79,4 +79,46 @@ TEST_F(LocalizedResourcesTest, DialogsAndMenusFollowTheSameRule) {
   EXPECT_EQ(FindResource(module, MAKEINTRESOURCE(locale.LocalizedId(IDM_MAIN, kLanguageItalian)), RT_MENU), nullptr);
 }
 
+// Every file reads its own strings: the program and a module with the
+// foundation compiled in both have string 50, each with its own text, and
+// neither has set a resource instance.
+TEST(OwnModuleStrings, EachFileReadsItsOwnStringsNotTheProgramsOrAnothers) {
+  platform::testing::ScopedDeviceRoot root{""};
+  std::filesystem::copy_file(OWN_STRINGS_MODULE, root.Path() / "Windows" / "OwnStrings.dll");
+  CNibString::DeleteInstance();
+  HMODULE module = LoadLibrary(u"\\Windows\\OwnStrings.dll");
+  ASSERT_NE(module, nullptr) << GetLastError();
+  const auto own = reinterpret_cast<int (*)(UINT, WCHAR*, int)>(GetProcAddress(module, "OwnString"));
+  ASSERT_NE(own, nullptr);
+
+  struct Case {
+    UINT id;
+    const char16_t* program;  // null: the program has no such string
+    const char16_t* module;
+  };
+  const Case cases[] = {{50, u"Text of the program", u"Text of the module"}, {51, nullptr, u"Only in the module"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CNibResString fromProgram;
+    if (c.program == nullptr) {
+      EXPECT_EQ(fromProgram.Load(c.id), E_FAIL);
+    } else {
+      ASSERT_EQ(fromProgram.Load(c.id), S_OK);
+      EXPECT_EQ(std::u16string(fromProgram.text), c.program);
+    }
+    WCHAR buffer[64] = {};
+    ASSERT_GT(own(c.id, buffer, 64), 0);
+    EXPECT_EQ(std::u16string(buffer), c.module);
+  }
+
+  // The program's choice of resource module is its own: the module still
+  // reads from itself.
+  WCHAR buffer[64] = {};
+  ASSERT_TRUE(CNibString::Instance()->SetResourceInstance(GetModuleHandle(nullptr)));
+  ASSERT_GT(own(50, buffer, 64), 0);
+  EXPECT_EQ(std::u16string(buffer), u"Text of the module");
+  CNibString::DeleteInstance();
+  FreeLibrary(module);
+}
+
 }  // namespace

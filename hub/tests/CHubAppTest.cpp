@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <platform/Dialogs.h>
+#include <platform/Modules.h>
 #include <platform/ShellHelpers.h>
 #include <platform/VirtualKeys.h>
 #include <platform/Window.h>
@@ -17,6 +18,8 @@
 
 #include "HubTestApp.h"
 #include "PluginRecorder.h"
+#include "foundation/CNibLocale.h"
+#include "foundation/CNibString.h"
 
 namespace {
 
@@ -223,10 +226,11 @@ struct AboutSeen {
 // first: the message that opens the box then finds the helper's message
 // waiting in the box's loop. Once the box is there, close does what a user
 // would to end it.
-void WatchAboutBox(HWND helper, AboutSeen* seen, CHubApp* app, std::function<void()> close) {
+void WatchAboutBox(HWND helper, AboutSeen* seen, CHubApp* app, std::function<void()> close,
+                   const char16_t* caption = u"About Vimo") {
   platform::testing::SetHandler(helper, [=](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message != WM_APP) return std::nullopt;
-    const HWND dialog = FindWindow(nullptr, u"About Vimo");
+    const HWND dialog = FindWindow(nullptr, caption);
     if (dialog == nullptr) {
       MSG next{};
       if (PeekMessage(&next, nullptr, 0, 0, PM_REMOVE) && next.message != WM_QUIT) {
@@ -308,6 +312,66 @@ INSTANTIATE_TEST_SUITE_P(Ways, HubAbout,
                                            AboutCase{"CommandThenEnter", false, false},
                                            AboutCase{"CommandThenDone", false, true}),
                          [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
+
+// The hub reads the suite language when it starts and shows its About box
+// and builds its menu bar in it. A language without a translation in the
+// hub, or a stored value that is no language at all, finds neither (there
+// is no fallback to English), and the hub goes on without them.
+struct LanguageCase {
+  const char* name;
+  DWORD stored;
+  const char16_t* aboutTitle;  // null: no About box in this language
+};
+
+class HubLanguage : public HubApp, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(HubLanguage, TheStoredLanguageChoosesTheAboutBoxAndTheMenuBar) {
+  InstallAll();
+  CNibLocale().Save(GetParam().stored);
+  app_ = StartApp(u"-vl");
+  Loop(*app_);
+  EXPECT_EQ(app_->locale.language, GetParam().stored);
+  const HWND hub = app_->Window();
+  EXPECT_EQ(app_->hwndMenuBar != nullptr, GetParam().aboutTitle != nullptr);
+
+  const HWND helper = platform::testing::CreateRecorded(0, 0, 0, 0, 1, 1);
+  AboutSeen seen;
+  if (GetParam().aboutTitle != nullptr) {
+    WatchAboutBox(
+        helper, &seen, app_.get(), [this] { Screen().PressKey(VK_RETURN); }, GetParam().aboutTitle);
+  }
+  PostMessage(hub, WM_COMMAND, 40003, 0);
+  EXPECT_FALSE(Loop(*app_));
+  if (GetParam().aboutTitle != nullptr) {
+    ASSERT_NE(seen.dialog, nullptr);
+    EXPECT_EQ(seen.title, GetParam().aboutTitle);
+    EXPECT_FALSE(IsWindow(seen.dialog));
+  }
+  EXPECT_TRUE(IsWindow(hub));
+  EXPECT_TRUE(IsWindowEnabled(hub));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HubLanguage,
+                         ::testing::Values(LanguageCase{"English", kLanguageEnglish, u"About Vimo"},
+                                           LanguageCase{"German", kLanguageGerman, u"Info \u00fcber Vimo"},
+                                           LanguageCase{"FrenchNotTranslated", kLanguageFrench, nullptr},
+                                           LanguageCase{"UnknownLanguage99", 99, nullptr}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The hub's string loads through the library read the program's resources
+// (the creation step names the program's instance).
+TEST_F(HubApp, TheLibrarysResourceModuleIsTheProgram) {
+  InstallAll();
+  CNibString::DeleteInstance();
+  app_ = StartApp(u"");
+  Loop(*app_);
+  EXPECT_EQ(CNibString::Instance()->ResourceInstance(), GetModuleHandle(nullptr));
+  WCHAR title[16] = {};
+  EXPECT_EQ(CNibString::Instance()->LoadString(title, 1, 16), 7);
+  EXPECT_EQ(std::u16string(title), u"Voltora");
+}
 
 TEST_F(HubApp, RotatingLaysThePaneOutAgainOnVimoTime) {
   InstallAll();

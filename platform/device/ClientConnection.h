@@ -42,6 +42,9 @@ class ClientConnection {
 
   bool Welcomed() const { return welcomed_; }
   void SetWelcomed() { welcomed_ = true; }
+  // The client asked to hear of the foreground window's title (WatchTitles).
+  bool WatchesTitles() const { return watchesTitles_; }
+  void WatchTitles(bool watch) { watchesTitles_ = watch; }
 
   // Queues a frame for the client and sends what the socket takes now;
   // with fd, a copy of that descriptor travels beside the frame.
@@ -71,6 +74,7 @@ class ClientConnection {
   pid_t pid_;
   UniqueFd pidfd_;
   bool welcomed_ = false;
+  bool watchesTitles_ = false;
   struct Queued {
     std::vector<std::uint8_t> bytes;
     UniqueFd fd;

@@ -148,7 +148,11 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why, bool end
   if (foregroundLost) {
     foreground_ = kNoWindow;
     const WindowId next = stack_.Successor(kNoWindow);
-    if (next != kNoWindow) ChangeForeground(next, false, 0);
+    if (next != kNoWindow) {
+      ChangeForeground(next, false, 0);
+    } else {
+      AnnounceTitle(kNoWindow, 0);
+    }
   }
 }
 
@@ -345,6 +349,8 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
           if (!needsSerial()) return;
           Log("process " + std::to_string(client.Pid()) + " asked for a soft reset");
           rebootRequested_ = true;
+        } else if constexpr (std::is_same_v<Body, WatchTitles>) {
+          client.WatchTitles(body.watch != 0);
         } else if constexpr (std::is_same_v<Body, link::InjectKey>) {
           if (body.virtualKey > 0xFF) return client.Break("it injected a key beyond 255");
           KeyLocked(static_cast<BYTE>(body.virtualKey), body.down != 0);
@@ -398,8 +404,10 @@ void WindowServer::OnWindowState(ClientConnection& client, const WindowState& st
   const bool moved = before == nullptr || !SameRect(before->rect, info.rect) || before->OnScreen() != info.OnScreen() ||
                      before->Topmost() != info.Topmost();
   if (moved && before != nullptr) Damage(before->rect);
+  const bool retitled = before != nullptr && before->title != info.title;
   stack_.Update(info);
   if (moved) Damage(info.rect);
+  if (retitled && state.id == foreground_) AnnounceTitle(state.id, client.Id());
 }
 
 void WindowServer::OnWindowGone(ClientConnection& client, WindowId window) {
@@ -410,8 +418,12 @@ void WindowServer::OnWindowGone(ClientConnection& client, WindowId window) {
   windowOwners_.erase(window);
   client.Detach(window);
   if (capture_ == window) capture_ = kNoWindow;
-  // The process chooses the next foreground window itself (NextToActivate).
-  if (foreground_ == window) foreground_ = kNoWindow;
+  // The process chooses the next foreground window itself (NextToActivate);
+  // until it does, the others hear that there is none.
+  if (foreground_ == window) {
+    foreground_ = kNoWindow;
+    AnnounceTitle(kNoWindow, client.Id());
+  }
 }
 
 void WindowServer::OnRestack(ClientConnection& client, const link::Restack& restack) {
@@ -437,6 +449,12 @@ void WindowServer::ChangeForeground(WindowId window, bool byPen, std::uint32_t e
   foreground_ = window;
   for (auto& [id, client] : clients_) {
     if (id != except && client->Welcomed()) client->Send(Message(ForegroundEvent{window, byPen ? 1u : 0u}));
+  }
+}
+
+void WindowServer::AnnounceTitle(WindowId window, std::uint32_t except) {
+  for (auto& [id, client] : clients_) {
+    if (id != except && client->Welcomed() && client->WatchesTitles()) client->Send(Message(TitleEvent{window}));
   }
 }
 

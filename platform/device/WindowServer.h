@@ -155,6 +155,8 @@ class WindowServer {
   std::optional<HandleBlock> NewBlock(ClientConnection& client);
   // Makes window the foreground one and tells every client but `except`.
   void ChangeForeground(WindowId window, bool byPen, std::uint32_t except);
+  // TitleEvent{window} to the clients that watch titles, except one.
+  void AnnounceTitle(WindowId window, std::uint32_t except);
   void Damage(const RECT& area);
   // Composes what changed and wakes the frame waiters; with the lock held.
   void Publish();

@@ -155,6 +155,8 @@ void DeviceClient::DispatchLoop() {
       events->Key(static_cast<BYTE>(key->virtualKey), key->down != 0);
     } else if (auto* foreground = std::get_if<ForegroundEvent>(&message)) {
       events->ForegroundChanged(foreground->id, foreground->byPen != 0);
+    } else if (auto* title = std::get_if<TitleEvent>(&message)) {
+      events->ForegroundTitleChanged(title->id);
     } else if (auto* screen = std::get_if<ScreenEvent>(&message)) {
       const ScreenInfo info{screen->width, screen->height, screen->dpi};
       InstallScreen(info);
@@ -447,6 +449,8 @@ bool DeviceClient::LendHotKey(UINT modifiers, UINT virtualKey) {
   const auto* outcome = As<Outcome>(answer);
   return outcome != nullptr && outcome->ok != 0;
 }
+
+void DeviceClient::WatchTitles(bool watch) { Notify(Message(link::WatchTitles{watch ? 1u : 0u})); }
 
 void DeviceClient::ForgetHotKeys(WindowId window) { Notify(Message(HotKeysForget{window})); }
 

@@ -58,6 +58,7 @@ class DeviceClient final : public WindowBackend {
   void SetForeground(WindowId window, bool withOwnedPopups) override;
   void CaptureChanged(WindowId window) override;
   void SetBusy(bool busy) override;
+  void WatchTitles(bool watch) override;
   void Beep(UINT type) override;
   std::shared_ptr<Surface> CreateSurface(WindowId window, int width, int height) override;
   void Present(WindowId window, const RECT& dirty) override;
@@ -147,7 +148,7 @@ class DeviceClient final : public WindowBackend {
   std::map<std::uint32_t, link::Message> answers_;
   std::map<std::uint32_t, UniqueFd> answerFds_;  // descriptors that came with answers
   std::function<void(std::uint32_t, std::uint32_t)> eventWake_;
-  std::deque<link::Message> inbox_;      // input, foreground, screen, posted messages
+  std::deque<link::Message> inbox_;      // input, foreground, titles, screen, posted messages
   std::deque<link::DeliverSend> sends_;  // messages sent from other processes
 
   std::thread reader_;

@@ -18,7 +18,7 @@
 namespace platform::link {
 
 // Bumped whenever a message changes; a client of another version is refused.
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 3;
 
 // Limits the decoder enforces. A frame holds one command line of the
 // longest kind a program may be given, with room to spare.
@@ -599,6 +599,29 @@ struct Reboot {
   void Fields(F&&) {}
 };
 
+// ---- The foreground window's title --------------------------------------
+
+// watch 1: from now on this client hears TitleEvent; 0: no longer. No answer.
+struct WatchTitles {
+  std::uint32_t watch = 0;
+  template <class F>
+  void Fields(F&& f) {
+    f(watch);
+  }
+};
+
+// To the clients that watch titles, except the one that made the change:
+// the title of the device's foreground window (id) changed, or the
+// foreground window went away and none followed it (id 0). A change of the
+// foreground window itself arrives as ForegroundEvent.
+struct TitleEvent {
+  std::uint32_t id = 0;
+  template <class F>
+  void Fields(F&& f) {
+    f(id);
+  }
+};
+
 // Every message, in wire-number order (the kind on the wire is the position
 // in this list plus one). New messages go at the end.
 // clang-format off
@@ -649,7 +672,9 @@ struct Reboot {
   X(HotKeyUnregister) \
   X(HotKeyLend) \
   X(HotKeysForget) \
-  X(Reboot)
+  X(Reboot) \
+  X(WatchTitles) \
+  X(TitleEvent)
 // clang-format on
 
 #define VOLTORA_LINK_ALTERNATIVE(name) , name

@@ -55,6 +55,8 @@ class LoadedModule {
   // An export of this module by name, or by ordinal through its table.
   FARPROC Export(const char* name) const;
   FARPROC ExportByOrdinal(WORD ordinal) const;
+  // Whether an address lies in this module's code or data.
+  bool Contains(const void* address) const { return object_.Contains(address); }
 
   // Thread attach and detach calls, on unless DisableThreadLibraryCalls.
   bool WantsThreadCalls() const { return threadCalls_.load(); }

@@ -77,6 +77,35 @@ HMODULE GetModuleHandle(LPCWSTR moduleName) {
   return module->Handle();
 }
 
+BOOL GetModuleHandleEx(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+  constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+  if (module == nullptr || (flags & ~kKnown) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *module = nullptr;
+  HMODULE found = nullptr;
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) != 0) {
+    auto holder = ModuleRegistry::Instance().FindByAddress(moduleName);
+    if (!holder) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    found = holder->Handle();
+  } else {
+    found = GetModuleHandle(moduleName);
+    if (found == nullptr) return FALSE;
+  }
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) == 0) {
+    if (auto added = ModuleRegistry::Instance().AddReference(found); !added) {
+      SetLastError(added.error().code);
+      return FALSE;
+    }
+  }
+  *module = found;
+  return TRUE;
+}
+
 DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD capacity) {
   auto loaded = ModuleRegistry::Instance().Find(module);
   // A process handle cast to a module names that process's program, as the

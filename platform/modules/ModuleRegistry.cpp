@@ -130,6 +130,25 @@ std::shared_ptr<LoadedModule> ModuleRegistry::Program() {
   return program_;
 }
 
+std::shared_ptr<LoadedModule> ModuleRegistry::FindByAddress(const void* address) {
+  {
+    std::lock_guard table(tableLock_);
+    for (const auto& module : modules_) {
+      if (module->Contains(address)) return module;
+    }
+  }
+  auto program = Program();
+  return program && program->Contains(address) ? program : nullptr;
+}
+
+Result<void> ModuleRegistry::AddReference(HMODULE handle) {
+  std::lock_guard loader(loaderLock_);
+  auto module = Find(handle);
+  if (!module || handle == nullptr) return MakeError(ERROR_INVALID_HANDLE, "not a loaded module");
+  if (!module->IsProgram()) ++references_[handle];
+  return {};
+}
+
 void ModuleRegistry::NotifyThreadStart() { NotifyThreads(DLL_THREAD_ATTACH); }
 void ModuleRegistry::NotifyThreadEnd() { NotifyThreads(DLL_THREAD_DETACH); }
 

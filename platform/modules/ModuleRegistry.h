@@ -31,6 +31,13 @@ class ModuleRegistry {
   // A loaded module by device path or file name, compared without case.
   std::shared_ptr<LoadedModule> FindByName(std::u16string_view name);
   std::shared_ptr<LoadedModule> Program();
+  // The loaded module (or the program) whose code or data holds address;
+  // null for an address in none of them (a library the program links,
+  // the heap, a stack).
+  std::shared_ptr<LoadedModule> FindByAddress(const void* address);
+  // One more reference to a loaded module, as a second LoadLibrary of it
+  // would take; the program needs none.
+  Result<void> AddReference(HMODULE handle);
 
   // Called on a thread the platform starts, before its work, and when it
   // ends: DLL_THREAD_ATTACH/DETACH to every module that has not turned them

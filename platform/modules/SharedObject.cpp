@@ -75,6 +75,13 @@ void* SharedObject::Symbol(const char* name) const {
   return address;
 }
 
+bool SharedObject::Contains(const void* address) const {
+  if (map_ == nullptr || address == nullptr) return false;
+  Dl_info info{};
+  link_map* owner = nullptr;
+  return dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) != 0 && owner == map_;
+}
+
 std::span<const BYTE> SharedObject::DataSymbol(const char* name) const {
   void* address = Symbol(name);
   if (address == nullptr) return {};

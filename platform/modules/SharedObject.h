@@ -35,6 +35,8 @@ class SharedObject {
   // An exported data object of this object with the size its symbol
   // records; empty when missing or sizeless.
   std::span<const BYTE> DataSymbol(const char* name) const;
+  // Whether the address lies in this object's mapped code or data.
+  bool Contains(const void* address) const;
 
  private:
   SharedObject(void* handle, link_map* map) : handle_(handle), map_(map) {}

@@ -14,7 +14,7 @@
 namespace platform::shell {
 namespace {
 
-constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT_PTR kClockTimer = 1;
 constexpr COLORREF kBarColor = RGB(0, 40, 120);
 constexpr COLORREF kTextColor = RGB(255, 255, 255);
 
@@ -37,12 +37,49 @@ bool RegisterBarClass() {
   return registered;
 }
 
+int TextWidth(HDC dc, const std::u16string& text) {
+  SIZE size{};
+  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
 void DrawLabel(HDC dc, const std::u16string& text, RECT rect, UINT align) {
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect,
            align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 }  // namespace
+
+UINT TitleBar::MsToNextMinute(WORD second, WORD milliseconds) {
+  const UINT into = (second % 60u) * 1000u + (milliseconds % 1000u);
+  return 60'000u - into;
+}
+
+void TitleBar::ArmClock() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  SetTimer(window_, kClockTimer, MsToNextMinute(now.wSecond, now.wMilliseconds), nullptr);
+}
+
+void TitleBar::Update() {
+  const std::u16string shownTitle = title_;
+  if (Refresh()) {
+    // A new minute as wide as the last, under the same title, repaints the
+    // time alone: the title keeps its room.
+    const bool timeOnly = title_ == shownTitle && TimeWidth() == paintedTimeWidth_;
+    InvalidateRect(window_, timeOnly ? &timeArea_ : nullptr, FALSE);
+  }
+  ApplyForegroundWishes();
+}
+
+int TitleBar::TimeWidth() const {
+  HDC dc = GetDC(window_);
+  HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  const int width = TextWidth(dc, time_);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  return width;
+}
 
 RECT TitleBar::BarRect(int screenWidth, int dpi) { return RECT{0, 0, screenWidth, kTitleBarHeight96 * dpi / 96}; }
 
@@ -56,10 +93,12 @@ std::unique_ptr<TitleBar> TitleBar::Create(Actions actions) {
   if (window == nullptr) return nullptr;
   bar->window_ = window;
   bar->fullScreenMessage_ = RegisterWindowMessage(kFullScreenMessageName);
+  bar->shellHookMessage_ = RegisterWindowMessage(u"SHELLHOOK");
   Bars().Bind(window, bar.get());
+  RegisterShellHookWindow(window);
   bar->Refresh();
   ShowWindow(window, SW_SHOWNOACTIVATE);
-  SetTimer(window, kTickTimer, kTickMs, nullptr);
+  bar->ArmClock();
   return bar;
 }
 
@@ -136,11 +175,11 @@ void TitleBar::Paint() {
     FillRect(dc, &square, brush);
     DeleteObject(brush);
   }
-  SIZE timeSize{};
-  GetTextExtentPoint32(dc, time_.c_str(), static_cast<int>(time_.size()), &timeSize);
-  const int timeLeft = client.right - button - timeSize.cx - Scaled(4);
+  paintedTimeWidth_ = TextWidth(dc, time_);
+  const int timeLeft = client.right - button - paintedTimeWidth_ - Scaled(4);
+  timeArea_ = RECT{timeLeft, 0, client.right - button, client.bottom};
   DrawLabel(dc, title_, RECT{button + Scaled(2), 0, timeLeft - Scaled(4), client.bottom}, DT_LEFT);
-  DrawLabel(dc, time_, RECT{timeLeft, 0, client.right - button, client.bottom}, DT_LEFT);
+  DrawLabel(dc, time_, timeArea_, DT_LEFT);
   DrawLabel(dc, u"ok", RECT{client.right - button, 0, client.right, client.bottom}, DT_CENTER);
   SelectObject(dc, previous);
   EndPaint(window_, &paint);
@@ -163,6 +202,10 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     ApplyForegroundWishes();
     return 0;
   }
+  if (message == shellHookMessage_ && message != 0) {
+    Update();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -170,8 +213,8 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
-      if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
-      ApplyForegroundWishes();
+      Update();
+      ArmClock();
       return 0;
     case WM_TIMECHANGE:  // the clock shows the new time at once, not at the next tick
       if (Refresh()) InvalidateRect(window_, nullptr, FALSE);

@@ -4,9 +4,13 @@
 // finds by exactly that rectangle. From the left: the Start button, the
 // foreground program's title, the time (device clock, local time) and the
 // OK button at the right end. It is topmost, so programs' windows sit
-// below it. Once a second it looks at the foreground window and the time,
-// and paints only when either changed. A program in front that asked with
-// SHFullScreen hides the bar or its Start button while it stays in front.
+// below it. It wakes only when something it shows changed: as a shell hook
+// window it hears when the foreground window or that window's title
+// changes, and its clock timer fires at the next minute boundary. It paints
+// only when the title or the time it shows changed, and only the time when
+// nothing else did. A program in front that
+// asked with SHFullScreen hides the bar or its Start button while it stays
+// in front.
 
 #include <functional>
 #include <map>
@@ -21,7 +25,9 @@ namespace platform::shell {
 class TitleBar {
  public:
   static constexpr const char16_t* kClassName = kTitleBarClassName;
-  static constexpr UINT kTickMs = 1000;
+  // How long until the next minute of local time begins, given the
+  // seconds and milliseconds of the current one.
+  static UINT MsToNextMinute(WORD second, WORD milliseconds);
 
   struct Actions {
     std::function<void()> start;  // a tap on the Start button
@@ -57,6 +63,12 @@ class TitleBar {
   // Hides or shows the bar and the Start button as the window in front
   // asked; windows that are gone are forgotten.
   void ApplyForegroundWishes();
+  // The foreground window, its title or the time changed.
+  void Update();
+  // Sets the clock timer to the next minute boundary.
+  void ArmClock();
+  // The width of the time text as the bar draws it.
+  int TimeWidth() const;
 
   struct Wishes {
     bool barHidden = false;
@@ -68,6 +80,10 @@ class TitleBar {
   std::u16string title_;
   std::u16string time_;
   UINT fullScreenMessage_ = 0;
+  UINT shellHookMessage_ = 0;
+  // Where the time was painted last, and its width then (-1: not yet).
+  RECT timeArea_{0, 0, 0, 0};
+  int paintedTimeWidth_ = -1;
   std::map<HWND, Wishes> wishes_;
   bool barHidden_ = false;
   bool startHidden_ = false;

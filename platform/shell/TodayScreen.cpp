@@ -62,7 +62,6 @@ std::unique_ptr<TodayScreen> TodayScreen::Create(const RECT& area) {
   Screens().Bind(window, screen.get());
   screen->LoadItems();
   ShowWindow(window, SW_SHOW);
-  SetTimer(window, kRefreshTimer, kRefreshMs, nullptr);
   SetTimer(window, kSurvivalTimer, kSurvivalMs, nullptr);
   return screen;
 }
@@ -99,6 +98,12 @@ void TodayScreen::LoadItems() {
     }
     if (!guard_.BeginStart(entry.name)) continue;
     if (auto loaded = LoadItem(entry)) items_.push_back(std::move(loaded));
+  }
+  // Only items are asked about their caches: without one nothing wakes.
+  if (items_.empty()) {
+    KillTimer(window_, kRefreshTimer);
+  } else {
+    SetTimer(window_, kRefreshTimer, kRefreshMs, nullptr);
   }
   Layout();
 }

@@ -3,9 +3,10 @@
 // its background (the watermark) and the date line, and hosts the custom
 // items of the registry's list, each loaded into this process through its
 // module's export 240 and stacked below the date by the heights (cyp) the
-// items report. Every kRefreshMs it asks each item whether its cache needs
-// refreshing (WM_TODAYCUSTOM_QUERYREFRESHCACHE) and lays the items out
-// again when one says yes. The up and down keys move the selection from
+// items report. While it has items, every kRefreshMs it asks each one
+// whether its cache needs refreshing (WM_TODAYCUSTOM_QUERYREFRESHCACHE) and
+// lays the items out again when one says yes; without items it sets no
+// timer, so an empty Today screen never wakes. The up and down keys move the selection from
 // item to item, the action key goes to the selected item.
 //
 // Threading: one UI thread, the one that created the window.

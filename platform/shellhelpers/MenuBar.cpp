@@ -224,6 +224,12 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // Resource IDs are 16 bits; a larger one names no resource rather than
+  // being cut to another's.
+  if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0 && info->nToolBarId > 0xFFFF) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return FALSE;
+  }
   auto state = std::make_shared<platform::MenuBarState>();
   state->owner = info->hwndParent;
   if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0) {

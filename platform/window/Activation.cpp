@@ -4,6 +4,7 @@
 
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
+#include "window/ShellHooks.h"
 
 namespace platform {
 namespace {
@@ -45,6 +46,7 @@ void Activation::ChangeActive(Lock& lock, MessageQueue& queue, WindowId active, 
 }
 
 void Activation::ApplyForeground(Lock& lock, WindowId foreground, int how) {
+  if (manager_.Input().foreground != foreground) manager_.Hooks().Notify(HSHELL_WINDOWACTIVATED, foreground);
   manager_.Input().foreground = foreground;
   auto me = manager_.CurrentQueue();
   MessageRouter& router = manager_.Router();

@@ -6,6 +6,7 @@
 #include "window/MessageRouter.h"
 #include "window/NonClient.h"
 #include "window/PaintEngine.h"
+#include "window/ShellHooks.h"
 #include "window/WindowManager.h"
 
 using platform::WindowManager;
@@ -20,6 +21,8 @@ void StoreText(HWND handle, LPCWSTR text) {
   if (!window) return;
   window->text = std::u16string(platform::WideView(text));
   Engine().Announce(*window);
+  if (window->IsTopLevel() && Engine().Input().foreground == window->Id())
+    Engine().Hooks().Notify(HSHELL_REDRAW, window->Id());
   if ((window->style & WS_CAPTION) == WS_CAPTION) Engine().Painter().InvalidateFrame(*window);
 }
 

@@ -7,6 +7,7 @@
 #include "window/MessageRouter.h"
 #include "window/NonClient.h"
 #include "window/QueueClock.h"
+#include "window/ShellHooks.h"
 #include "window/WindowPlacement.h"
 
 namespace platform {
@@ -141,6 +142,16 @@ void InputRouter::Key(BYTE virtualKey, bool down) {
 void InputRouter::ForegroundChanged(WindowId window, bool byPen) {
   WindowManager::Lock lock = manager_.Acquire();
   manager_.Focus().ApplyForeground(lock, window, byPen ? WA_CLICKACTIVE : WA_ACTIVE);
+}
+
+void InputRouter::ForegroundTitleChanged(WindowId window) {
+  WindowManager::Lock lock = manager_.Acquire();
+  if (window == kNoWindow) {
+    manager_.Input().foreground = kNoWindow;
+    manager_.Hooks().Notify(HSHELL_WINDOWACTIVATED, kNoWindow);
+  } else {
+    manager_.Hooks().Notify(HSHELL_REDRAW, window);
+  }
 }
 
 void InputRouter::ScreenChanged(const ScreenInfo& screen) {

@@ -26,6 +26,7 @@ class InputRouter final : public BackendEvents {
   void Pen(PenAction action, POINT screen) override;
   void Key(BYTE virtualKey, bool down) override;
   void ForegroundChanged(WindowId window, bool byPen) override;
+  void ForegroundTitleChanged(WindowId window) override;
   void ScreenChanged(const ScreenInfo& screen) override;
   bool DeliverPosted(WindowId window, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::optional<LRESULT> DeliverSent(WindowId window, UINT message, WPARAM wParam, LPARAM lParam,

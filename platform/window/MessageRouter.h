@@ -53,6 +53,8 @@ class MessageRouter {
   bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   bool PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
   void PostQuit(int exitCode);
+  // Posts to a window of this process with the lock held.
+  bool PostLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // Sending. Returns the answer, or nothing (with the last error set) when
   // the window is invalid or the time ran out.
@@ -90,7 +92,6 @@ class MessageRouter {
   bool AwaitAnswer(Lock& lock, MessageQueue& me, SentMessage& record, UINT flags, std::uint64_t deadline);
   std::optional<LRESULT> HandOver(Lock& lock, const std::shared_ptr<MessageQueue>& target,
                                   std::shared_ptr<SentMessage> record, const SendOptions& options);
-  bool PostLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions* send);
   bool WindowMatches(WindowId window, const MessageFilter& filter, const Window* filterWindow) const;
   bool TakePosted(MessageQueue& queue, MSG& msg, const MessageFilter& filter, const Window* filterWindow, bool remove);

@@ -47,6 +47,8 @@ class StandaloneScreen final : public WindowBackend {
   void SetForeground(WindowId window, bool withOwnedPopups) override;
   void CaptureChanged(WindowId window) override;
   void SetBusy(bool busy) override;
+  // Every window is this process's: there are no others' titles to hear of.
+  void WatchTitles(bool) override {}
   void Beep(UINT type) override;
   std::shared_ptr<Surface> CreateSurface(WindowId window, int width, int height) override;
   void Present(WindowId window, const RECT& dirty) override;

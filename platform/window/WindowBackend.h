@@ -70,6 +70,10 @@ class BackendEvents {
   // The screen was rotated or resized; every top-level window of this
   // process hears of it through WM_SETTINGCHANGE (SETTINGCHANGE_RESET).
   virtual void ScreenChanged(const ScreenInfo& screen) = 0;
+  // Another process changed the title of the device's foreground window, or
+  // the foreground window went away and none followed (kNoWindow). Heard
+  // only while WatchTitles is on.
+  virtual void ForegroundTitleChanged(WindowId window) = 0;
   // A message from another process to a window of this one. Posting
   // returns false when the window is not here; sending waits for the answer
   // at most timeoutMs of device time.
@@ -100,6 +104,9 @@ class WindowBackend {
   // goes to it wherever it is on the screen.
   virtual void CaptureChanged(WindowId window) = 0;
   virtual void SetBusy(bool busy) = 0;
+  // Whether this process wants ForegroundTitleChanged (a shell hook window
+  // exists). The back end says nothing of this process's own changes.
+  virtual void WatchTitles(bool watch) = 0;
   virtual void Beep(UINT type) = 0;
   // A top-level window's pixels live in a surface the back end makes (under
   // the device, in memory the device reads); its children paint into it.

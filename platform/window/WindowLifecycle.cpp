@@ -8,6 +8,7 @@
 #include "window/MessageQueue.h"
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
+#include "window/ShellHooks.h"
 #include "window/WindowPlacement.h"
 
 namespace platform {
@@ -241,6 +242,7 @@ void WindowLifecycle::TearDown(Window& window) {
 
 void WindowLifecycle::Unlink(Window& window) {
   const WindowId id = window.Id();
+  const bool topLevel = window.IsTopLevel();
   MessageQueue& queue = *window.Queue();
   manager_.Painter().Forget(window);
   queue.timers.KillAll(id);
@@ -266,6 +268,7 @@ void WindowLifecycle::Unlink(Window& window) {
   } else {
     manager_.BackendLocked().TopLevelDestroyed(id);
   }
+  manager_.Hooks().WindowGone(id, topLevel);
   --window.Class()->windows;
   window.stage = Window::Stage::Destroyed;
   manager_.RemoveWindow(id);

@@ -10,6 +10,7 @@
 #include "window/MessageQueue.h"
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
+#include "window/ShellHooks.h"
 #include "window/WindowLifecycle.h"
 #include "window/WindowPlacement.h"
 
@@ -45,7 +46,8 @@ WindowManager::WindowManager()
       placement_(std::make_unique<WindowPlacement>(*this)),
       activation_(std::make_unique<Activation>(*this)),
       inputRouter_(std::make_unique<InputRouter>(*this)),
-      painter_(std::make_unique<PaintEngine>(*this)) {
+      painter_(std::make_unique<PaintEngine>(*this)),
+      shellHooks_(std::make_unique<ShellHooks>(*this)) {
   SetWindowDcProvider(painter_.get());
 }
 

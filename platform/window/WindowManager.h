@@ -30,6 +30,7 @@ class InputRouter;
 class MessageQueue;
 class MessageRouter;
 class PaintEngine;
+class ShellHooks;
 class WindowLifecycle;
 class WindowPlacement;
 
@@ -106,6 +107,7 @@ class WindowManager {
   Activation& Focus() { return *activation_; }
   InputRouter& Events() { return *inputRouter_; }
   PaintEngine& Painter() { return *painter_; }
+  ShellHooks& Hooks() { return *shellHooks_; }
 
   // The calling thread has ended: its windows go without messages, and
   // whoever waits for it is answered.
@@ -132,6 +134,7 @@ class WindowManager {
   std::unique_ptr<Activation> activation_;
   std::unique_ptr<InputRouter> inputRouter_;
   std::unique_ptr<PaintEngine> painter_;
+  std::unique_ptr<ShellHooks> shellHooks_;
 };
 
 // The Linux thread id, the handheld's thread id of the calling thread.

@@ -1,10 +1,13 @@
 // Measures the device as a user feels it:
-//   node figures.mjs DEVICE_PROGRAM PING_PROGRAM [IDLE_SECONDS]
+//   node figures.mjs DEVICE_PROGRAM PING_PROGRAM [IDLE_SECONDS] [SHELL_PROGRAM]
+// - with SHELL_PROGRAM (installed as \Windows\shell.exe): the CPU time the
+//   device and the shell use together while only the Today screen shows,
+//   per idle second,
 // - click to picture: a click in the web viewer until the page shows the
 //   program's new colour (median and 90th percentile of 50),
 // - the device's CPU time while idle with one program window open,
 // - the device's resident memory.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -12,7 +15,7 @@ import { chromium } from 'playwright-core';
 
 import { PING, chromiumOptions, startDevice, waitFor } from './device.mjs';
 
-const [deviceProgram, pingProgram, idleArg] = process.argv.slice(2);
+const [deviceProgram, pingProgram, idleArg, shellProgram] = process.argv.slice(2);
 const idleSeconds = Number(idleArg || 60);
 const ticksPerSecond = 100;
 
@@ -21,16 +24,48 @@ function cpuSeconds(pid) {
   return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
 }
 
+// On-CPU time of every thread of a process in milliseconds, to the
+// nanosecond (the scheduler's own count, not the 10 ms ticks of stat).
+function threadCpuMs(pid) {
+  let ns = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return ns / 1e6;
+}
+
 function rssKiB(pid) {
   return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 }
 
 const profile = mkdtempSync(join(tmpdir(), 'voltora-chromium-'));
-const device = await startDevice(deviceProgram, pingProgram);
+const device = await startDevice(deviceProgram, pingProgram, shellProgram
+  ? (root) => {
+    mkdirSync(join(root, 'Windows'), { recursive: true });
+    copyFileSync(shellProgram, join(root, 'Windows', 'shell.exe'));
+  }
+  : undefined);
+if (shellProgram) {
+  const barOf = async () => (await device.api('windows')).windows.find((w) => w.class === 'ShellTitleBar');
+  await waitFor('the shell', async () => (await barOf()) !== undefined);
+  const shellPid = (await barOf()).pid;
+  // Long enough for this script's kept-alive control connection to close,
+  // whose serving thread would otherwise count.
+  await sleep(8000);
+  const before = threadCpuMs(device.pid) + threadCpuMs(shellPid);
+  await sleep(idleSeconds * 1000);
+  const used = threadCpuMs(device.pid) + threadCpuMs(shellPid) - before;
+  console.log(`device and shell idle, Today screen only, over ${idleSeconds} s: ${used.toFixed(2)} ms, ` +
+    `${(used / idleSeconds).toFixed(3)} ms per idle second`);
+}
 const browser = await chromium.launchPersistentContext(profile, chromiumOptions());
 try {
   await device.api('launch', { path: PING, args: 'class=Alpha color=FF0000 rect=0,26,240,320' });
-  await waitFor('the test window', async () => (await device.api('windows')).windows.length === 1);
+  await waitFor('the test window', async () => (await device.api('windows')).windows.some((w) => w.class === 'Alpha'));
   const page = await browser.newPage();
   await page.goto(device.url);
   const colourAt = `(() => {

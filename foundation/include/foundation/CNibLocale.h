@@ -31,6 +31,11 @@ class CNibLocale {
   BOOL Save(DWORD newLanguage);
   // The ID of baseId in language lang; lang = (UINT)-1 means the current one.
   UINT LocalizedId(UINT baseId, UINT lang = static_cast<UINT>(-1)) const;
+  // The same ID as a resource name for the platform's dialog and menu
+  // calls; null when the ID lies beyond the 16-bit resource IDs (a stored
+  // language such as 99), where no file has a resource: the name is never
+  // cut to 16 bits, which would find another resource.
+  LPCWSTR LocalizedName(UINT baseId, UINT lang = static_cast<UINT>(-1)) const;
 
   DWORD language = kLanguageEnglish;
 

@@ -1,7 +1,8 @@
 #pragma once
-// An owned copy of one string resource of the program file's module (the
-// module CNibString reads resources from). The ID is used as given; callers
-// apply LocalizedId themselves.
+// An owned copy of one string resource of the file that uses it: the module
+// this file's CNibString reads resources from when one was set, else the
+// module (DLL or program) whose code calls it, never another file's. The
+// ID is used as given; callers apply LocalizedId themselves.
 
 #include <platform/Types.h>
 

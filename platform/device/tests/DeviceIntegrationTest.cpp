@@ -1,19 +1,23 @@
 // The device with real client processes: windows of two programs meet on
 // one screen, find each other, exchange messages, take the pen, and show in
 // the screenshot.
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 
 #include <httplib.h>
 
 #include "device/tests/DeviceHarness.h"
 #include "device/tests/ScreenPicture.h"
+#include "devicelink/LinkChannel.h"
 #include "gdi/PngDecoder.h"
 
 namespace platform::device::testing {
@@ -71,6 +75,74 @@ class DeviceIntegrationTest : public ::testing::Test {
 
   DeviceHarness device_;
 };
+
+// A client of the device's socket that has said Hello; events arriving for
+// it are read with a deadline, so a notice that never comes fails the test
+// instead of hanging it.
+class RawClient {
+ public:
+  explicit RawClient(const std::filesystem::path& root) {
+    auto channel = link::LinkChannel::Connect((root / ".run" / "device.sock").string());
+    if (!channel) return;
+    channel_ = std::move(*channel);
+    if (!channel_->Send(link::Message(link::Hello{link::kProtocolVersion, 1}), 1)) return;
+    welcomed_ = Next<link::Welcome>(5000).has_value();
+  }
+  bool Welcomed() const { return welcomed_; }
+  bool Send(const link::Message& message) { return channel_ && channel_->Send(message, 0); }
+  // The next event of type T within waitMs; other events are passed over.
+  template <class T>
+  std::optional<T> Next(int waitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (channel_) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{channel_->Fd(), POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      auto received = channel_->Receive(link::Blocking::Wait);
+      if (!received || !received->has_value()) return std::nullopt;
+      if (const auto* wanted = std::get_if<T>(&(*received)->frame.message)) return *wanted;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<link::LinkChannel> channel_;
+  bool welcomed_ = false;
+};
+
+// A client that watches titles hears when the program in front retitles
+// its window, and when that window goes; the window's own process, and a
+// client that did not ask, are not told.
+TEST_F(DeviceIntegrationTest, TheForegroundWindowsTitleChangesReachTheClientsThatWatch) {
+  RawClient watcher(device_.Root());
+  ASSERT_TRUE(watcher.Welcomed());
+  ASSERT_TRUE(watcher.Send(link::Message(link::WatchTitles{1})));
+  RawClient other(device_.Root());
+  ASSERT_TRUE(other.Welcomed());
+
+  const pid_t alpha = device_.Launch(kAlpha);
+  ASSERT_NE(alpha, 0);
+  ASSERT_TRUE(device_.WaitFor(IsShown("Alpha")));
+  ASSERT_TRUE(device_.Post("tap", json{{"x", 60}, {"y", 100}}));
+  ASSERT_TRUE(device_.WaitFor(HasTitle("Alpha", "tapped 60,100"))) << device_.Windows().dump();
+  const auto alphaId = device_.WindowOf("Alpha")["id"].get<std::uint32_t>();
+
+  const auto retitled = watcher.Next<link::TitleEvent>(5000);
+  ASSERT_TRUE(retitled);
+  EXPECT_EQ(retitled->id, alphaId);
+  // The other client heard of the new foreground window, and of no title.
+  const auto foreground = other.Next<link::ForegroundEvent>(5000);
+  ASSERT_TRUE(foreground);
+  EXPECT_EQ(foreground->id, alphaId);
+  EXPECT_FALSE(other.Next<link::TitleEvent>(200));
+
+  // The front window's process ends and no window follows it.
+  ASSERT_EQ(::kill(alpha, SIGKILL), 0);
+  const auto gone = watcher.Next<link::TitleEvent>(5000);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->id, 0u);
+}
 
 TEST_F(DeviceIntegrationTest, ProgramsFindEachOtherAndExchangeMessages) {
   ASSERT_NE(device_.Launch(kAlpha), 0);

@@ -43,6 +43,8 @@ TEST(LinkCodec, EveryKindOfFieldSurvivesTheRoundTrip) {
       Message(EventChanged{7, 3}),
       Message(EventWake{7, 1}),
       Message(EventClose{7}),
+      Message(WatchTitles{1}),
+      Message(TitleEvent{0x10002}),
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(NameOf(message));

@@ -54,6 +54,17 @@ FARPROC GetProcAddress(HMODULE module, LPCWSTR procName);
 // ".dll" is assumed when the name has no extension), without a reference.
 // NULL gives the program. NULL with ERROR_MOD_NOT_FOUND when not loaded.
 HMODULE GetModuleHandle(LPCWSTR moduleName);
+// GetModuleHandleEx flags. FROM_ADDRESS: moduleName is an address inside
+// the module wanted (code or data of a loaded module or of the program).
+// UNCHANGED_REFCOUNT: the handle comes without a reference; otherwise the
+// caller frees it with FreeLibrary, as after LoadLibrary.
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4
+// The module by name (as GetModuleHandle) or by an address inside it. FALSE
+// with ERROR_INVALID_PARAMETER for a null result pointer or another flag,
+// ERROR_MOD_NOT_FOUND when no loaded module (and not the program) has the
+// name or holds the address; *module is then null.
+BOOL GetModuleHandleEx(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 // The device path of a module. For a loaded module, the path it was loaded
 // from, as its names are spelled on disk. For a null module, the running
 // program: its device path when its executable lies under the device root

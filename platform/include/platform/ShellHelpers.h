@@ -78,7 +78,8 @@ using PSHMENUBARINFO = SHMENUBARINFO*;
 // button of the resource sends hwndParent WM_COMMAND with its command when
 // tapped, or opens its pop-up above the bar (whose choice is posted to
 // hwndParent as WM_COMMAND). FALSE for a wrong cbSize, a parent that is not
-// a window or a resource that is missing or malformed.
+// a window or a resource that is missing or malformed (an ID beyond 16 bits
+// names none: ERROR_RESOURCE_NAME_NOT_FOUND).
 BOOL SHCreateMenuBar(PSHMENUBARINFO info);
 // The height of the menu bar: 26 pixels at 96 dpi.
 int SHMenuBarHeight();

@@ -177,6 +177,21 @@ void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD extraInfo);
 SHORT GetAsyncKeyState(int virtualKey);
 SHORT GetKeyState(int virtualKey);
 
+// Shell hooks: a registered window is posted the message
+// RegisterWindowMessage(u"SHELLHOOK") when the device's foreground window
+// changes (wParam HSHELL_WINDOWACTIVATED, lParam the new one, 0 for none),
+// when the foreground window's title changes (HSHELL_REDRAW, lParam that
+// window) and when a top-level window of this process is destroyed
+// (HSHELL_WINDOWDESTROYED, lParam the window). FALSE with
+// ERROR_INVALID_WINDOW_HANDLE for a window that is not this process's;
+// a window is registered once however often it asks, and its registration
+// goes when it is destroyed.
+#define HSHELL_WINDOWDESTROYED 2
+#define HSHELL_WINDOWACTIVATED 4
+#define HSHELL_REDRAW 6
+BOOL RegisterShellHookWindow(HWND window);
+BOOL DeregisterShellHookWindow(HWND window);
+
 // Hot keys, device-wide: a key with these modifiers goes to window as
 // WM_HOTKEY (wParam id, lParam MAKELONG(modifiers, virtualKey)) whichever
 // window is in front; with MOD_KEYUP the release comes as WM_HOTKEY too

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "ModuleTestSupport.h"
@@ -18,7 +19,24 @@ Function Export(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(GetProcAddress(module, name));
 }
 
-class ModuleLoading : public ModuleTest {};
+class ModuleLoading : public ModuleTest {
+ protected:
+  // TwinA.dll and TwinB.dll, built from one source with one static library,
+  // loaded with their Bump exports.
+  struct Twins {
+    HMODULE a;
+    HMODULE b;
+    int (*bumpA)();
+    int (*bumpB)();
+  };
+  Twins LoadTwins() {
+    Install("TwinA.dll");
+    Install("TwinB.dll");
+    const HMODULE a = MustLoad(u"TwinA.dll");
+    const HMODULE b = MustLoad(u"TwinB.dll");
+    return Twins{a, b, Export<int (*)()>(a, "Bump"), Export<int (*)()>(b, "Bump")};
+  }
+};
 
 TEST_F(ModuleLoading, LoadsAModuleByDevicePathAndCallsItsExport) {
   Install("Localized.dll");
@@ -193,12 +211,7 @@ TEST_F(ModuleLoading, ThreadCallsReachModulesUntilTheyTurnThemOff) {
 }
 
 TEST_F(ModuleLoading, ModulesKeepTheirOwnCopiesOfStaticLibraries) {
-  Install("TwinA.dll");
-  Install("TwinB.dll");
-  const HMODULE a = MustLoad(u"TwinA.dll");
-  const HMODULE b = MustLoad(u"TwinB.dll");
-  const auto bumpA = Export<int (*)()>(a, "Bump");
-  const auto bumpB = Export<int (*)()>(b, "Bump");
+  const auto [a, b, bumpA, bumpB] = LoadTwins();
   ASSERT_TRUE(bumpA && bumpB);
   EXPECT_EQ(bumpA(), 1);
   EXPECT_EQ(bumpA(), 2);
@@ -218,6 +231,69 @@ TEST_F(ModuleLoading, GetModuleHandleFindsLoadedModulesWithoutAReference) {
   EXPECT_EQ(GetModuleHandle(u"\\Temp\\Localized.dll"), nullptr);
   FreeLibrary(module);
   EXPECT_EQ(GetModuleHandle(u"Localized.dll"), nullptr) << "GetModuleHandle took no reference";
+}
+
+namespace {
+// An object of the test program itself.
+constexpr int kInTheProgram = 7;
+constexpr DWORD kFromAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+
+LPCWSTR AsName(const void* address) { return reinterpret_cast<LPCWSTR>(address); }
+}  // namespace
+
+// The twins carry copies of the same code under the same names; an address
+// belongs to the copy it lies in.
+TEST_F(ModuleLoading, AnAddressNamesTheModuleThatHoldsIt) {
+  const auto [a, b, bumpA, bumpB] = LoadTwins();
+  ASSERT_TRUE(bumpA && bumpB);
+  struct Case {
+    const void* address;
+    HMODULE expected;
+  };
+  const Case cases[] = {{reinterpret_cast<const void*>(bumpA), a},
+                        {reinterpret_cast<const void*>(bumpB), b},
+                        {&kInTheProgram, GetModuleHandle(nullptr)}};
+  for (const Case& c : cases) {
+    HMODULE found = nullptr;
+    EXPECT_TRUE(GetModuleHandleEx(kFromAddress, AsName(c.address), &found));
+    EXPECT_EQ(found, c.expected);
+  }
+  FreeLibrary(a);
+  FreeLibrary(b);
+}
+
+TEST_F(ModuleLoading, AnAddressOutsideEveryModuleOrABadFlagIsRefused) {
+  const int onTheStack = 0;
+  const auto onTheHeap = std::make_unique<int>(0);
+  for (const void* address : {static_cast<const void*>(&onTheStack), static_cast<const void*>(onTheHeap.get()),
+                              static_cast<const void*>(nullptr)}) {
+    HMODULE found = reinterpret_cast<HMODULE>(1);
+    EXPECT_FALSE(GetModuleHandleEx(kFromAddress, AsName(address), &found));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(found, nullptr);
+  }
+  HMODULE found = nullptr;
+  EXPECT_FALSE(GetModuleHandleEx(kFromAddress | 0x1, AsName(&kInTheProgram), &found));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(GetModuleHandleEx(kFromAddress, AsName(&kInTheProgram), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ModuleLoading, WithoutUnchangedRefcountTheHandleCarriesAReference) {
+  Install("TwinA.dll");
+  const HMODULE module = MustLoad(u"TwinA.dll");
+  const auto bump = Export<int (*)()>(module, "Bump");
+  HMODULE found = nullptr;
+  ASSERT_TRUE(
+      GetModuleHandleEx(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, AsName(reinterpret_cast<const void*>(bump)), &found));
+  EXPECT_EQ(found, module);
+  ASSERT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandle(u"TwinA.dll"), module) << "the second reference keeps it loaded";
+  ASSERT_TRUE(GetModuleHandleEx(0, u"TwinA.dll", &found));
+  EXPECT_EQ(found, module);
+  ASSERT_TRUE(FreeLibrary(module));
+  ASSERT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandle(u"TwinA.dll"), nullptr);
 }
 
 TEST_F(ModuleLoading, TheNullModuleIsTheProgram) {

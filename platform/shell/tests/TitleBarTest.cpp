@@ -62,7 +62,6 @@ TEST_F(TitleBarTest, TheBarIsFoundByItsRectangle) {
 TEST_F(TitleBarTest, ShowsTheForegroundTitleAndTheLocalTime) {
   HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Notes");
   SetForegroundWindow(program);
-  Clock().Advance(TitleBar::kTickMs);
   platform::testing::Pump();
   EXPECT_EQ(shell_->Bar().Title(), u"Notes");
   EXPECT_FALSE(shell_->Bar().Time().empty());
@@ -80,6 +79,92 @@ TEST_F(TitleBarTest, ATimeSetByAProgramIsShownAtOnce) {
   ASSERT_TRUE(SetLocalTime(&set));
   platform::testing::Pump();  // WM_TIMECHANGE; no tick of the clock has passed
   EXPECT_NE(shell_->Bar().Time(), before);
+}
+
+// No clock moves in these: the bar hears of each change as it happens.
+TEST_F(TitleBarTest, FollowsTheForegroundWindowAndItsTitleWithoutWaiting) {
+  HWND notes = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Notes");
+  HWND tasks = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Tasks");
+  SetForegroundWindow(notes);
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Title(), u"Notes");
+
+  ASSERT_TRUE(SetWindowText(notes, u"Notes - Shopping"));
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Title(), u"Notes - Shopping");
+
+  // A window behind changes its title: the bar keeps the one in front.
+  ASSERT_TRUE(SetWindowText(tasks, u"Tasks (3)"));
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Title(), u"Notes - Shopping");
+
+  SetForegroundWindow(tasks);
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Title(), u"Tasks (3)");
+
+  DestroyWindow(tasks);
+  platform::testing::Pump();
+  EXPECT_NE(shell_->Bar().Title(), u"Tasks (3)");
+}
+
+TEST(TitleBarClockTest, TheClockWakesAtTheNextMinuteBoundary) {
+  struct Case {
+    WORD second, milliseconds;
+    UINT expected;
+  };
+  const Case cases[] = {{0, 0, 60'000}, {0, 1, 59'999}, {30, 0, 30'000}, {59, 999, 1}, {59, 0, 1'000}};
+  for (const Case& c : cases) EXPECT_EQ(TitleBar::MsToNextMinute(c.second, c.milliseconds), c.expected);
+}
+
+TEST_F(TitleBarTest, TheTimeTurnsOverExactlyAtTheMinute) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const UINT untilMinute = TitleBar::MsToNextMinute(now.wSecond, now.wMilliseconds);
+  const std::u16string before = shell_->Bar().Time();
+  Clock().Advance(untilMinute - 1);
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Time(), before);
+  Clock().Advance(1);
+  platform::testing::Pump();
+  EXPECT_NE(shell_->Bar().Time(), before);
+  // And once more a full minute later.
+  const std::u16string second = shell_->Bar().Time();
+  Clock().Advance(59'999);
+  platform::testing::Pump();
+  EXPECT_EQ(shell_->Bar().Time(), second);
+  Clock().Advance(1);
+  platform::testing::Pump();
+  EXPECT_NE(shell_->Bar().Time(), second);
+}
+
+// The clock's turn invalidates the time alone; the title and the buttons
+// are not painted again.
+TEST_F(TitleBarTest, ANewMinuteRepaintsTheTimeAlone) {
+  HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr, {}, u"Notes");
+  SetForegroundWindow(program);
+  platform::testing::Pump();
+  HWND bar = shell_->Bar().Window();
+  RECT update{};
+  ASSERT_FALSE(GetUpdateRect(bar, &update, FALSE));
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  Clock().Advance(TitleBar::MsToNextMinute(now.wSecond, now.wMilliseconds));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, bar, WM_TIMER, WM_TIMER, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_TRUE(GetUpdateRect(bar, &update, FALSE));
+  EXPECT_GT(update.left, 120) << "the title's part of the bar stays";
+  EXPECT_EQ(update.right, 240 - 26) << "the OK button stays";
+  platform::testing::Pump();
+  EXPECT_FALSE(GetUpdateRect(bar, &update, FALSE));
+
+  // A new title repaints the whole bar.
+  ASSERT_TRUE(SetWindowText(program, u"Notes - Shopping"));
+  ASSERT_TRUE(PeekMessage(&msg, bar, 0, 0, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_TRUE(GetUpdateRect(bar, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 240);
 }
 
 TEST_F(TitleBarTest, OkTapMinimizesAProgramThatDidNotAskForOk) {
@@ -111,8 +196,8 @@ TEST_F(TitleBarTest, TapsOutsideTheButtonsDoNothing) {
 }
 
 // SHFullScreen reaches the shell's bar: the program in front hides the bar
-// or the Start button, and the bar comes back when another window is in
-// front (at the next tick) or when the program shows it again.
+// or the Start button, and the bar comes back as soon as another window is
+// in front or when the program shows it again.
 TEST_F(TitleBarTest, FullScreenWishesOfTheProgramInFrontHideTheBarAndTheStartButton) {
   HWND bar = shell_->Bar().Window();
   HWND program = platform::testing::CreateRecorded(0, WS_POPUP | WS_VISIBLE, 0, 0, 240, 320);
@@ -123,12 +208,10 @@ TEST_F(TitleBarTest, FullScreenWishesOfTheProgramInFrontHideTheBarAndTheStartBut
   EXPECT_FALSE(IsWindowVisible(bar));
 
   SetForegroundWindow(other);
-  Clock().Advance(TitleBar::kTickMs);
   platform::testing::Pump();
   EXPECT_TRUE(IsWindowVisible(bar));
 
   SetForegroundWindow(program);
-  Clock().Advance(TitleBar::kTickMs);
   platform::testing::Pump();
   EXPECT_FALSE(IsWindowVisible(bar));
   ASSERT_TRUE(SHFullScreen(program, SHFS_SHOWTASKBAR | SHFS_HIDESTARTICON));
@@ -142,7 +225,6 @@ TEST_F(TitleBarTest, FullScreenWishesOfTheProgramInFrontHideTheBarAndTheStartBut
   EXPECT_FALSE(IsWindowVisible(bar));
   DestroyWindow(program);
   SetForegroundWindow(other);
-  Clock().Advance(TitleBar::kTickMs);
   platform::testing::Pump();
   EXPECT_TRUE(IsWindowVisible(bar));
   EXPECT_TRUE(shell_->Bar().StartIconShown());

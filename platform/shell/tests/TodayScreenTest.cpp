@@ -146,6 +146,20 @@ TEST_F(TodayScreenTest, CachesAreQueriedEveryTwoSecondsAndHeightsFollow) {
   EXPECT_EQ(RectOf(1).top, today_->DateLineHeight() + 60);
 }
 
+// Without items there is nothing to ask; items that come with a reload are
+// asked from then on.
+TEST_F(TodayScreenTest, CacheQueriesBeginWithTheFirstItem) {
+  Open();
+  ASSERT_TRUE(today_->Items().empty());
+  Register(u"A", 1, 30);
+  today_->ReloadItems();
+  platform::testing::Pump();
+  ASSERT_EQ(today_->Items().size(), 1u);
+  Clock().Advance(TodayScreen::kRefreshMs);
+  platform::testing::Pump();
+  EXPECT_EQ(Count(u"A", WM_TODAYCUSTOM_QUERYREFRESHCACHE), 1);
+}
+
 TEST_F(TodayScreenTest, DownAndUpMoveTheSelectionOverItemsThatDecline) {
   Register(u"A", 1, 20);
   Register(u"B", 2, 20);

@@ -160,6 +160,10 @@ TEST_F(ShellHelpersTest, MenuBarRefusesBadInput) {
   info.hwndParent = owner;
   info.nToolBarId = 999;
   EXPECT_FALSE(SHCreateMenuBar(&info));
+  // An ID beyond 16 bits is no resource, though cut to 16 bits it is bar 110.
+  info.nToolBarId = 0x10000 + 110;
+  EXPECT_FALSE(SHCreateMenuBar(&info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
   info.cbSize = 4;
   info.nToolBarId = 110;
   EXPECT_FALSE(SHCreateMenuBar(&info));
