@@ -216,8 +216,9 @@ LRESULT TitleBar::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       Update();
       ArmClock();
       return 0;
-    case WM_TIMECHANGE:  // the clock shows the new time at once, not at the next tick
+    case WM_TIMECHANGE:  // the new time shows at once, and its minutes turn on time
       if (Refresh()) InvalidateRect(window_, nullptr, FALSE);
+      ArmClock();
       return 0;
     case WM_LBUTTONUP:
       Tap(GET_X_LPARAM(lParam));
