@@ -8,7 +8,7 @@ using platform::WindowManager;
 
 namespace {
 
-WindowManager& Engine() { return WindowManager::Instance(); }
+using platform::Engine;
 
 }  // namespace
 
