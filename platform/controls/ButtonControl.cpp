@@ -23,8 +23,7 @@ struct ButtonState {
   bool focused = false;
 };
 
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
-DWORD Kind(HWND window) { return StyleOf(window) & BS_TYPEMASK; }
+DWORD ButtonKind(HWND window) { return StyleOf(window) & BS_TYPEMASK; }
 
 bool IsPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
 bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
@@ -184,7 +183,7 @@ void ClearGroup(HWND window) {
 }
 
 void Click(HWND window, ButtonState& state) {
-  switch (Kind(window)) {
+  switch (ButtonKind(window)) {
     case BS_AUTOCHECKBOX:
       state.check = state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
       Redraw(window);
@@ -215,8 +214,8 @@ void SetPressed(HWND window, ButtonState& state, bool pressed) {
   UpdateWindow(window);
 }
 
-LRESULT DialogCode(HWND window) {
-  const DWORD kind = Kind(window);
+LRESULT ButtonDialogCode(HWND window) {
+  const DWORD kind = ButtonKind(window);
   if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
   if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
   if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
@@ -236,7 +235,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (Kind(window) == BS_GROUPBOX) return 0;
+      if (ButtonKind(window) == BS_GROUPBOX) return 0;
       SetFocus(window);
       SetCapture(window);
       state->tracking = true;
@@ -270,7 +269,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_SPACE && !state->tracking) {
         state->spaceDown = true;
         SetPressed(window, *state, true);
-      } else if (wParam == VK_RETURN && IsPush(Kind(window))) {
+      } else if (wParam == VK_RETURN && IsPush(ButtonKind(window))) {
         Click(window, *state);
       }
       return 0;
@@ -308,11 +307,11 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:
-      return DialogCode(window);
+      return ButtonDialogCode(window);
     case BM_GETCHECK:
       return static_cast<LRESULT>(state->check);
     case BM_SETCHECK: {
-      const DWORD kind = Kind(window);
+      const DWORD kind = ButtonKind(window);
       if (!IsCheck(kind) && !IsRadio(kind)) return 0;
       UINT check = static_cast<UINT>(wParam);
       if (check == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) check = BST_CHECKED;
@@ -335,7 +334,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case BM_CLICK:
-      if (IsWindowEnabled(window) && Kind(window) != BS_GROUPBOX) Click(window, *state);
+      if (IsWindowEnabled(window) && ButtonKind(window) != BS_GROUPBOX) Click(window, *state);
       return 0;
     case WM_NCDESTROY:
       WindowStates<ButtonState>::Drop(window);

@@ -44,4 +44,6 @@ void NotifyParent(HWND control, WORD code);
 // The rectangle of a control's client area.
 RECT ClientOf(HWND control);
 
+inline DWORD StyleOf(HWND control) { return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)); }
+
 }  // namespace platform::controls

@@ -39,7 +39,6 @@ struct EditState {
   bool modified = false;
 };
 
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
 bool Multiline(HWND window) { return (StyleOf(window) & ES_MULTILINE) != 0; }
 bool ReadOnly(HWND window) { return (StyleOf(window) & ES_READONLY) != 0; }
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -533,7 +532,7 @@ void DragThumb(HWND window, EditState& state, POINT client) {
   SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), 0);
 }
 
-LRESULT DialogCode(HWND window) {
+LRESULT EditDialogCode(HWND window) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   if (Multiline(window) && (StyleOf(window) & ES_WANTRETURN) != 0) code |= DLGC_WANTALLKEYS;
   return code;
@@ -643,7 +642,7 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:
-      return DialogCode(window);
+      return EditDialogCode(window);
     case EM_GETSEL:
       return GetSelection(*state, wParam, lParam);
     case EM_SETSEL: {

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "controls/ControlMetrics.h"
+#include "window/RectMath.h"
 
 namespace platform {
 namespace {
-
-bool Inside(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 
 // A solid triangle pointing up or down, centred in box.
 void DrawArrow(HDC dc, const RECT& box, bool up, COLORREF color) {
@@ -53,9 +50,9 @@ FlatScrollBar::FlatScrollBar(RECT area, int total, int page, int position)
 }
 
 ScrollPart FlatScrollBar::HitTest(POINT point) const {
-  if (!Inside(area_, point)) return ScrollPart::None;
-  if (Inside(up_, point)) return ScrollPart::UpArrow;
-  if (Inside(down_, point)) return ScrollPart::DownArrow;
+  if (!RectContains(area_, point)) return ScrollPart::None;
+  if (RectContains(up_, point)) return ScrollPart::UpArrow;
+  if (RectContains(down_, point)) return ScrollPart::DownArrow;
   if (thumbLength_ == 0) return ScrollPart::None;
   if (point.y < thumb_.top) return ScrollPart::PageUp;
   if (point.y >= thumb_.bottom) return ScrollPart::PageDown;

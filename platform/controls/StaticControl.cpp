@@ -15,7 +15,7 @@ struct StaticState {
   HANDLE image = nullptr;  // HICON for SS_ICON, HBITMAP for SS_BITMAP
 };
 
-DWORD Kind(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & SS_TYPEMASK; }
+DWORD StaticKind(HWND window) { return StyleOf(window) & SS_TYPEMASK; }
 
 void DrawTextPart(HWND window, HDC dc, const StaticState& state, DWORD style) {
   const DWORD kind = style & SS_TYPEMASK;
@@ -122,7 +122,7 @@ void Paint(HWND window, const StaticState& state) {
 }
 
 LRESULT SetImage(HWND window, StaticState& state, WPARAM type, HANDLE image) {
-  const DWORD kind = Kind(window);
+  const DWORD kind = StaticKind(window);
   const bool fits = (type == IMAGE_ICON && kind == SS_ICON) || (type == IMAGE_BITMAP && kind == SS_BITMAP);
   if (!fits) return 0;
   HANDLE previous = state.image;

@@ -8,7 +8,7 @@ namespace {
 
 std::mutex tableLock;
 
-std::unordered_map<HWND, std::shared_ptr<DialogRecord>>& Table() {
+std::unordered_map<HWND, std::shared_ptr<DialogRecord>>& DialogRecords() {
   static std::unordered_map<HWND, std::shared_ptr<DialogRecord>> table;
   return table;
 }
@@ -18,23 +18,23 @@ std::unordered_map<HWND, std::shared_ptr<DialogRecord>>& Table() {
 std::shared_ptr<DialogRecord> AddDialog(HWND dialog) {
   auto record = std::make_shared<DialogRecord>();
   std::lock_guard guard(tableLock);
-  Table()[dialog] = record;
+  DialogRecords()[dialog] = record;
   return record;
 }
 
 std::shared_ptr<DialogRecord> FindDialog(HWND dialog) {
   std::lock_guard guard(tableLock);
-  const auto it = Table().find(dialog);
-  return it == Table().end() ? nullptr : it->second;
+  const auto it = DialogRecords().find(dialog);
+  return it == DialogRecords().end() ? nullptr : it->second;
 }
 
 void RemoveDialog(HWND dialog) {
   std::shared_ptr<DialogRecord> gone;
   std::lock_guard guard(tableLock);
-  const auto it = Table().find(dialog);
-  if (it == Table().end()) return;
+  const auto it = DialogRecords().find(dialog);
+  if (it == DialogRecords().end()) return;
   gone = std::move(it->second);
-  Table().erase(it);
+  DialogRecords().erase(it);
 }
 
 void EnableOwnerAgain(DialogRecord& record) {

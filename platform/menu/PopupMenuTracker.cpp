@@ -6,6 +6,7 @@
 #include "controls/ControlMetrics.h"
 #include "platform/Errors.h"
 #include "platform/Window.h"
+#include "window/RectMath.h"
 
 namespace platform {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 constexpr char16_t kPopupMenuClass[] = u"PopupMenuWindow";
 
 thread_local PopupMenuTracker* current = nullptr;
-
-bool Inside(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 
 // Keeps a window of this size on the screen.
 POINT OnScreen(POINT at, SIZE size) {
@@ -112,7 +109,7 @@ std::pair<int, int> PopupMenuTracker::HitTest(POINT screen) const {
   for (std::size_t n = levels_.size(); n-- > 0;) {
     const HWND window = levels_[n]->Window();
     RECT frame{};
-    if (!GetWindowRect(window, &frame) || !Inside(frame, screen)) continue;
+    if (!GetWindowRect(window, &frame) || !RectContains(frame, screen)) continue;
     POINT client = screen;
     ScreenToClient(window, &client);
     return {static_cast<int>(n), levels_[n]->RowAt(client)};

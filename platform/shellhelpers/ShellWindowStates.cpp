@@ -11,7 +11,7 @@ struct Records {
   std::unordered_map<HWND, ShellWindowRecord> byWindow;
 };
 
-Records& Table() {
+Records& ShellRecords() {
   static auto* records = new Records();
   return *records;
 }
@@ -19,7 +19,7 @@ Records& Table() {
 }  // namespace
 
 ShellWindowRecord UpdateShellWindow(HWND window, const std::function<void(ShellWindowRecord&)>& change) {
-  Records& records = Table();
+  Records& records = ShellRecords();
   std::lock_guard guard(records.lock);
   if (records.byWindow.find(window) == records.byWindow.end()) {
     std::erase_if(records.byWindow, [](const auto& entry) { return !IsWindow(entry.first); });
@@ -30,7 +30,7 @@ ShellWindowRecord UpdateShellWindow(HWND window, const std::function<void(ShellW
 }
 
 ShellWindowRecord ShellWindowRecordOf(HWND window) {
-  Records& records = Table();
+  Records& records = ShellRecords();
   std::lock_guard guard(records.lock);
   const auto it = records.byWindow.find(window);
   return it == records.byWindow.end() || !IsWindow(window) ? ShellWindowRecord{} : it->second;

@@ -14,7 +14,7 @@ struct Registrars {
   std::mutex running;
 };
 
-Registrars& Table() {
+Registrars& BuiltinRegistrars() {
   static Registrars* table = new Registrars();
   return *table;
 }
@@ -22,16 +22,16 @@ Registrars& Table() {
 }  // namespace
 
 void AddBuiltinClassRegistrar(ClassRegistrar registrar) {
-  std::lock_guard guard(Table().lock);
-  Table().pending.push_back(registrar);
+  std::lock_guard guard(BuiltinRegistrars().lock);
+  BuiltinRegistrars().pending.push_back(registrar);
 }
 
 bool RunBuiltinClassRegistrars() {
-  std::lock_guard running(Table().running);
+  std::lock_guard running(BuiltinRegistrars().running);
   std::vector<ClassRegistrar> run;
   {
-    std::lock_guard guard(Table().lock);
-    run.swap(Table().pending);
+    std::lock_guard guard(BuiltinRegistrars().lock);
+    run.swap(BuiltinRegistrars().pending);
   }
   for (ClassRegistrar registrar : run) registrar();
   return !run.empty();
