@@ -54,7 +54,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   const std::shared_ptr<platform::MessageQueue> queue = manager.CurrentQueue();
   platform::QueueHooks hooks(*queue, wakeMask);
   const std::size_t index =
-      platform::WaitCore::Wait(objects, waitAll != FALSE, deadline, lock, queue->Signal(), &hooks);
+      platform::WaitCore::Wait(objects, waitAll != FALSE, deadline, lock, queue->Signal(), &hooks, queue);
   if (index == platform::WaitCore::kTimedOut) return WAIT_TIMEOUT;
   return WAIT_OBJECT_0 + static_cast<DWORD>(index);
 }

@@ -60,16 +60,21 @@ void WaitCore::Wakes::Deliver() {
 }
 
 std::size_t WaitCore::Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, std::uint64_t deadline) {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::unique_lock lock(mutex);
-  return Wait(objects, all, deadline, lock, cv, nullptr);
+  // Not on this stack: a wake may still be on its way after the wait ended.
+  struct Sleep {
+    std::mutex mutex;
+    std::condition_variable cv;
+  };
+  auto sleep = std::make_shared<Sleep>();
+  std::unique_lock lock(sleep->mutex);
+  return Wait(objects, all, deadline, lock, sleep->cv, nullptr, sleep);
 }
 
 std::size_t WaitCore::Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, std::uint64_t deadline,
-                           std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Hooks* hooks) {
+                           std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Hooks* hooks,
+                           std::shared_ptr<void> sleepOwner) {
   const auto clock = CurrentClock();
-  auto block = std::make_shared<WaitBlock>(*lock.mutex(), cv, all);
+  auto block = std::make_shared<WaitBlock>(*lock.mutex(), cv, all, std::move(sleepOwner));
   {
     std::lock_guard core(Lock());
     for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->waiters_.push_back({block, i});

@@ -27,8 +27,8 @@ namespace platform {
 struct WaitBlock {
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-  WaitBlock(std::mutex& waiterMutex, std::condition_variable& waiterCv, bool forAll)
-      : mutex(&waiterMutex), cv(&waiterCv), all(forAll) {}
+  WaitBlock(std::mutex& waiterMutex, std::condition_variable& waiterCv, bool forAll, std::shared_ptr<void> owner)
+      : mutex(&waiterMutex), cv(&waiterCv), all(forAll), sleepOwner(std::move(owner)) {}
 
   std::mutex* mutex;  // held by the waiter while it checks and sleeps
   std::condition_variable* cv;
@@ -36,6 +36,11 @@ struct WaitBlock {
   // Set by a pulse, with the core lock held: the index of the object that
   // released this wait-any waiter.
   std::size_t pulsed = kNone;
+  // Keeps mutex and cv alive as long as the block: a state change collects
+  // the block under the core lock and wakes it after releasing that lock,
+  // by which time the waiter may have seen the change by itself and
+  // returned.
+  std::shared_ptr<void> sleepOwner;
 };
 
 class Waitable : public KernelObject {
@@ -95,10 +100,12 @@ class WaitCore {
   // Waits until one (or, with all, every one) of objects is signalled, or
   // until the device tick deadline (kNoDeadline: never). With hooks the
   // thread sleeps on the given mutex, which the caller holds in lock, and
-  // condition; without, on its own. Returns the index or kTimedOut.
+  // condition, which sleepOwner keeps alive (or which live as long as the
+  // process); without, on its own. Returns the index or kTimedOut.
   static std::size_t Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, std::uint64_t deadline);
   static std::size_t Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, std::uint64_t deadline,
-                          std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Hooks* hooks);
+                          std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Hooks* hooks,
+                          std::shared_ptr<void> sleepOwner);
 
   // Changes an object's state under the core lock and wakes its waiters.
   template <class Change>
