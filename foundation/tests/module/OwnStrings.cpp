@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/CNibResString.h"
+#include "foundation/CNibString.h"
 
 // Copies the module's string id into buffer through CNibResString; the
 // number of characters, or -1 when the load failed.
@@ -19,3 +20,13 @@ VOLTORA_EXPORT int OwnString(UINT id, WCHAR* buffer, int capacity) {
   buffer[length] = u'\0';
   return length;
 }
+
+namespace {
+
+// The module's copy of the foundation keeps a string singleton of its own;
+// it goes when the module is unloaded.
+struct ReleaseStrings {
+  ~ReleaseStrings() { CNibString::DeleteInstance(); }
+} releaseStrings;
+
+}  // namespace
