@@ -20,7 +20,7 @@ foreach(file IN LISTS FILES)
   endif()
   string(APPEND body "    {\"${name}\", \"${type}\", R\"VOLTORA(${content})VOLTORA\"},\n")
 endforeach()
-file(WRITE "${OUT}.tmp" "// Generated from platform/device/web by cmake/EmbedWebAssets.cmake.
+file(WRITE "${OUT}.tmp" "// Generated from system/device/web by cmake/EmbedWebAssets.cmake.
 #include \"device/WebAssets.h\"
 
 namespace platform::device {

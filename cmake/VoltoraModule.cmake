@@ -82,7 +82,14 @@ function(_voltora_deliverable target name destination component no_install)
   target_compile_options(${target} PRIVATE -fno-gnu-unique)
   target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
   target_link_libraries(${target} PRIVATE platform)
-  target_include_directories(${target} PRIVATE ${VOLTORA_PLATFORM_INTERNAL})
+  # The platform's internal headers are for the platform's and the
+  # handheld's own modules and programs; the suite's see the public headers
+  # only, so an internal include from suite code fails to build.
+  if(VOLTORA_SYSTEM_CODE)
+    target_include_directories(${target} PRIVATE ${VOLTORA_SYSTEM_INCLUDES})
+  elseif(VOLTORA_PLATFORM_CODE)
+    target_include_directories(${target} PRIVATE ${VOLTORA_PLATFORM_INTERNAL})
+  endif()
 
   file(RELATIVE_PATH to_windows "/root/${destination}" "/root/Windows")
   if(to_windows STREQUAL "")

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HubCommandLine.h"
-#include "hub/HubTabs.h"
+#include "contracts/HubTabs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string line;

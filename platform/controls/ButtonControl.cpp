@@ -5,6 +5,9 @@
 // an automatic check box toggles, an automatic radio button checks itself and
 // clears the automatic radio buttons of its group, and the parent hears
 // BN_CLICKED.
+#include <memory>
+#include <optional>
+
 #include "base/WindowStates.h"
 #include "controls/ControlClasses.h"
 #include "controls/ControlDrawing.h"
@@ -50,7 +53,7 @@ void PaintPush(HWND window, HDC dc, const ButtonState& state, DWORD style, const
   } else {
     FillRect(dc, &client, face);
   }
-  const int line = Scaled(1);
+  const int line = ScaleToScreen(1);
   const int border = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? 2 * line : line;
   FrameSolid(dc, client, border, GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT));
   RECT textBox{client.left + border, client.top + border, client.right - border, client.bottom - border};
@@ -72,8 +75,8 @@ void PaintMark(HWND window, HDC dc, const ButtonState& state, DWORD style, const
   const bool enabled = IsWindowEnabled(window) != FALSE;
   HBRUSH background = ControlBrush(window, dc, WM_CTLCOLORBTN);
   FillRect(dc, &client, background);
-  const int size = Scaled(13);
-  const int gap = Scaled(4);
+  const int size = ScaleToScreen(13);
+  const int gap = ScaleToScreen(4);
   const bool leftText = (style & BS_LEFTTEXT) != 0;
   const LONG top = client.top + (client.bottom - client.top - size) / 2;
   const LONG left = leftText ? client.right - size : client.left;
@@ -86,10 +89,10 @@ void PaintMark(HWND window, HDC dc, const ButtonState& state, DWORD style, const
     HBRUSH insideBrush = CreateSolidBrush(inside);
     FillRect(dc, &box, insideBrush);
     DeleteObject(insideBrush);
-    FrameSolid(dc, box, Scaled(1), frame);
+    FrameSolid(dc, box, ScaleToScreen(1), frame);
     if (state.check == BST_CHECKED) DrawCheckMark(dc, box, frame);
     if (state.check == BST_INDETERMINATE) {
-      const int inset = Scaled(3);
+      const int inset = ScaleToScreen(3);
       HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_GRAYTEXT));
       const RECT mark{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset};
       FillRect(dc, &mark, grey);
@@ -124,15 +127,15 @@ void PaintGroup(HWND window, HDC dc, const RECT& client) {
   SIZE extent{0, 0};
   GetTextExtentPoint32(dc, u"M", 1, &extent);
   const LONG lineY = client.top + extent.cy / 2;
-  const int line = Scaled(1);
+  const int line = ScaleToScreen(1);
   const COLORREF color = GetSysColor(IsWindowEnabled(window) ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT);
   FrameSolid(dc, RECT{client.left, lineY, client.right, client.bottom}, line, color);
   if (text.empty()) return;
-  const int indent = Scaled(6);
+  const int indent = ScaleToScreen(6);
   RECT textBox{client.left + indent, client.top, client.right - indent, client.top + extent.cy};
   RECT measured = textBox;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-  RECT gapBox{textBox.left - Scaled(2), textBox.top, std::min(measured.right + Scaled(2), textBox.right),
+  RECT gapBox{textBox.left - ScaleToScreen(2), textBox.top, std::min(measured.right + ScaleToScreen(2), textBox.right),
               textBox.bottom};
   FillRect(dc, &gapBox, background);
   ChooseTextColor(window, dc);
@@ -223,6 +226,81 @@ LRESULT ButtonDialogCode(HWND window) {
   return DLGC_BUTTON;
 }
 
+std::optional<LRESULT> ButtonFocusAndTextMessage(HWND window, const std::shared_ptr<ButtonState>& state, UINT message,
+                                                 WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      state->focused = true;
+      Redraw(window);
+      if ((StyleOf(window) & BS_NOTIFY) != 0) NotifyParent(window, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      state->spaceDown = false;
+      if (!state->tracking) state->pressed = false;
+      Redraw(window);
+      if ((StyleOf(window) & BS_NOTIFY) != 0) NotifyParent(window, BN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE:
+      Redraw(window);
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT stored = DefWindowProc(window, message, wParam, lParam);
+      Redraw(window);
+      return stored;
+    }
+    case WM_SETFONT:
+      state->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam) != 0) Redraw(window);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETDLGCODE:
+      return ButtonDialogCode(window);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ButtonStateMessage(HWND window, const std::shared_ptr<ButtonState>& state, UINT message,
+                                          WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case BM_GETCHECK:
+      return static_cast<LRESULT>(state->check);
+    case BM_SETCHECK: {
+      const DWORD kind = ButtonKind(window);
+      if (!IsCheck(kind) && !IsRadio(kind)) return 0;
+      UINT check = static_cast<UINT>(wParam);
+      if (check == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) check = BST_CHECKED;
+      if (check > BST_INDETERMINATE) check = BST_CHECKED;
+      if (state->check != check) {
+        state->check = check;
+        Redraw(window);
+      }
+      return 0;
+    }
+    case BM_GETSTATE:
+      return static_cast<LRESULT>(state->check | (state->pressed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0));
+    case BM_SETSTATE:
+      SetPressed(window, *state, wParam != 0);
+      return 0;
+    case BM_SETSTYLE: {
+      const DWORD style = (StyleOf(window) & ~static_cast<DWORD>(0xFFFF)) | (static_cast<DWORD>(wParam) & 0xFFFF);
+      SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style));
+      if (LOWORD(lParam) != 0) Redraw(window);
+      return 0;
+    }
+    case BM_CLICK:
+      if (IsWindowEnabled(window) && ButtonKind(window) != BS_GROUPBOX) Click(window, *state);
+      return 0;
+    case WM_NCDESTROY:
+      WindowStates<ButtonState>::Drop(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return std::nullopt;
+  }
+}
+
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) WindowStates<ButtonState>::Make(window);
   auto state = WindowStates<ButtonState>::Find(window);
@@ -280,68 +358,12 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Click(window, *state);
       }
       return 0;
-    case WM_SETFOCUS:
-      state->focused = true;
-      Redraw(window);
-      if ((StyleOf(window) & BS_NOTIFY) != 0) NotifyParent(window, BN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      state->focused = false;
-      state->spaceDown = false;
-      if (!state->tracking) state->pressed = false;
-      Redraw(window);
-      if ((StyleOf(window) & BS_NOTIFY) != 0) NotifyParent(window, BN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE:
-      Redraw(window);
-      return 0;
-    case WM_SETTEXT: {
-      const LRESULT stored = DefWindowProc(window, message, wParam, lParam);
-      Redraw(window);
-      return stored;
-    }
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam) != 0) Redraw(window);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_GETDLGCODE:
-      return ButtonDialogCode(window);
-    case BM_GETCHECK:
-      return static_cast<LRESULT>(state->check);
-    case BM_SETCHECK: {
-      const DWORD kind = ButtonKind(window);
-      if (!IsCheck(kind) && !IsRadio(kind)) return 0;
-      UINT check = static_cast<UINT>(wParam);
-      if (check == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) check = BST_CHECKED;
-      if (check > BST_INDETERMINATE) check = BST_CHECKED;
-      if (state->check != check) {
-        state->check = check;
-        Redraw(window);
-      }
-      return 0;
-    }
-    case BM_GETSTATE:
-      return static_cast<LRESULT>(state->check | (state->pressed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0));
-    case BM_SETSTATE:
-      SetPressed(window, *state, wParam != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      const DWORD style = (StyleOf(window) & ~static_cast<DWORD>(0xFFFF)) | (static_cast<DWORD>(wParam) & 0xFFFF);
-      SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style));
-      if (LOWORD(lParam) != 0) Redraw(window);
-      return 0;
-    }
-    case BM_CLICK:
-      if (IsWindowEnabled(window) && ButtonKind(window) != BS_GROUPBOX) Click(window, *state);
-      return 0;
-    case WM_NCDESTROY:
-      WindowStates<ButtonState>::Drop(window);
-      return DefWindowProc(window, message, wParam, lParam);
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      break;
   }
+  if (auto handled = ButtonFocusAndTextMessage(window, state, message, wParam, lParam)) return *handled;
+  if (auto handled = ButtonStateMessage(window, state, message, wParam, lParam)) return *handled;
+  return DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace

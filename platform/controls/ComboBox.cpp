@@ -6,6 +6,7 @@
 #include "controls/ComboBox.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
@@ -69,7 +70,7 @@ void Paint(HWND combo, ComboState& state) {
   // The arrow: a small solid triangle pointing down.
   const int centreX = (arrow.left + arrow.right) / 2;
   const int centreY = (arrow.top + arrow.bottom) / 2;
-  const int rows = ControlScale(3);
+  const int rows = ScaleToScreen(3);
   const COLORREF arrowColor = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
   for (int row = 0; row < rows; ++row) {
     const int half = rows - 1 - row;
@@ -84,7 +85,7 @@ void Paint(HWND combo, ComboState& state) {
     textColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
   if (state.selection >= 0 && state.selection < static_cast<int>(state.items.size())) {
-    RECT inset{text.left + ControlScale(2), text.top, text.right - ControlScale(2), text.bottom};
+    RECT inset{text.left + ScaleToScreen(2), text.top, text.right - ScaleToScreen(2), text.bottom};
     DrawControlText(dc, state.font, state.items[static_cast<std::size_t>(state.selection)].text.c_str(), inset,
                     textColor);
   }
@@ -163,9 +164,9 @@ bool HandleKey(HWND combo, ComboState& state, WPARAM key) {
 
 std::shared_ptr<ComboState> FindComboState(HWND combo) { return WindowStates<ComboState>::Find(combo); }
 
-int ComboItemHeight(const ComboState& state) { return FontLineHeight(state.font) + ControlScale(2); }
+int ComboItemHeight(const ComboState& state) { return FontLineHeight(state.font) + ScaleToScreen(2); }
 
-int ComboFieldHeight(const ComboState& state) { return FontLineHeight(state.font) + ControlScale(7); }
+int ComboFieldHeight(const ComboState& state) { return FontLineHeight(state.font) + ScaleToScreen(7); }
 
 void SetComboSelection(HWND combo, int index, bool notify) {
   auto state = FindComboState(combo);
@@ -179,94 +180,9 @@ void SetComboSelection(HWND combo, int index, bool notify) {
 
 namespace {
 
-LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto state = std::make_shared<ComboState>();
-    state->self = combo;
-    WindowStates<ComboState>::Attach(combo, state);
-    return DefWindowProc(combo, message, wParam, lParam);
-  }
-  auto state = WindowStates<ComboState>::Find(combo);
-  if (!state) return DefWindowProc(combo, message, wParam, lParam);
-  const int count = static_cast<int>(state->items.size());
+std::optional<LRESULT> ComboListMessage(HWND combo, const std::shared_ptr<ComboState>& state, int count, UINT message,
+                                        WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      state->droppedHeight = create->cy;
-      // The window is the closed field; the height the creator gave is
-      // kept for the list, as the handheld's combo box does.
-      SetWindowPos(combo, nullptr, 0, 0, create->cx, ComboFieldHeight(*state),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (state->list != nullptr) {
-        HWND list = state->list;
-        state->list = nullptr;
-        DestroyWindow(list);
-      }
-      return 0;
-    case WM_NCDESTROY:
-      WindowStates<ComboState>::Drop(combo);
-      return DefWindowProc(combo, message, wParam, lParam);
-    case WM_PAINT:
-      Paint(combo, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      {
-        RECT rect{};
-        GetWindowRect(combo, &rect);
-        SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, ComboFieldHeight(*state),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      if (LOWORD(lParam) != 0) Redraw(combo);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_ENABLE:
-      Redraw(combo);
-      return 0;
-    case WM_SETFOCUS:
-      state->focused = true;
-      Redraw(combo);
-      NotifyCommand(combo, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      state->focused = false;
-      if (state->list != nullptr) CloseComboList(combo, ComboClose::Cancel);
-      if (!IsWindow(combo)) return 0;
-      Redraw(combo);
-      NotifyCommand(combo, CBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != combo) SetFocus(combo);
-      if (IsWindow(combo) && state->list == nullptr) OpenComboList(combo);
-      return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (HandleKey(combo, *state, wParam)) return 0;
-      return DefWindowProc(combo, message, wParam, lParam);
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-      if (buffer == nullptr || wParam == 0) return 0;
-      const std::u16string_view text =
-          state->selection >= 0 && state->selection < count
-              ? std::u16string_view(state->items[static_cast<std::size_t>(state->selection)].text)
-              : std::u16string_view();
-      CopyWide(buffer, wParam, text);
-      return static_cast<LRESULT>(std::min<std::size_t>(text.size(), wParam - 1));
-    }
-    case WM_GETTEXTLENGTH:
-      return state->selection >= 0 && state->selection < count
-                 ? static_cast<LRESULT>(state->items[static_cast<std::size_t>(state->selection)].text.size())
-                 : 0;
-    case WM_SETTEXT:
-      return CB_ERR;
-
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
@@ -311,6 +227,14 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       state->top = 0;
       Redraw(combo);
       return CB_OKAY;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ComboSelectionMessage(HWND combo, const std::shared_ptr<ComboState>& state, int count,
+                                             UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case CB_GETCOUNT:
       return count;
     case CB_GETCURSEL:
@@ -364,6 +288,14 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       if (index != CB_ERR) SetComboSelection(combo, index, false);
       return index;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ComboDropDownMessage(HWND combo, const std::shared_ptr<ComboState>& state, UINT message,
+                                            WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case CB_SHOWDROPDOWN:
       if (wParam != 0 && state->list == nullptr) {
         OpenComboList(combo);
@@ -383,8 +315,113 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       return CB_OKAY;
     }
     default:
-      return DefWindowProc(combo, message, wParam, lParam);
+      return std::nullopt;
   }
+}
+
+std::optional<LRESULT> ComboInputMessage(HWND combo, const std::shared_ptr<ComboState>& state, int count, UINT message,
+                                         WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      state->focused = true;
+      Redraw(combo);
+      NotifyCommand(combo, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      if (state->list != nullptr) CloseComboList(combo, ComboClose::Cancel);
+      if (!IsWindow(combo)) return 0;
+      Redraw(combo);
+      NotifyCommand(combo, CBN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (GetFocus() != combo) SetFocus(combo);
+      if (IsWindow(combo) && state->list == nullptr) OpenComboList(combo);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (HandleKey(combo, *state, wParam)) return 0;
+      return DefWindowProc(combo, message, wParam, lParam);
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+      if (buffer == nullptr || wParam == 0) return 0;
+      const std::u16string_view text =
+          state->selection >= 0 && state->selection < count
+              ? std::u16string_view(state->items[static_cast<std::size_t>(state->selection)].text)
+              : std::u16string_view();
+      CopyWide(buffer, wParam, text);
+      return static_cast<LRESULT>(std::min<std::size_t>(text.size(), wParam - 1));
+    }
+    case WM_GETTEXTLENGTH:
+      return state->selection >= 0 && state->selection < count
+                 ? static_cast<LRESULT>(state->items[static_cast<std::size_t>(state->selection)].text.size())
+                 : 0;
+    case WM_SETTEXT:
+      return CB_ERR;
+    default:
+      return std::nullopt;
+  }
+}
+
+LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto state = std::make_shared<ComboState>();
+    state->self = combo;
+    WindowStates<ComboState>::Attach(combo, state);
+    return DefWindowProc(combo, message, wParam, lParam);
+  }
+  auto state = WindowStates<ComboState>::Find(combo);
+  if (!state) return DefWindowProc(combo, message, wParam, lParam);
+  const int count = static_cast<int>(state->items.size());
+  switch (message) {
+    case WM_CREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      state->droppedHeight = create->cy;
+      // The window is the closed field; the height the creator gave is
+      // kept for the list, as the handheld's combo box does.
+      SetWindowPos(combo, nullptr, 0, 0, create->cx, ComboFieldHeight(*state),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (state->list != nullptr) {
+        HWND list = state->list;
+        state->list = nullptr;
+        DestroyWindow(list);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      WindowStates<ComboState>::Drop(combo);
+      return DefWindowProc(combo, message, wParam, lParam);
+    case WM_PAINT:
+      Paint(combo, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETFONT:
+      state->font = reinterpret_cast<HFONT>(wParam);
+      {
+        RECT rect{};
+        GetWindowRect(combo, &rect);
+        SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, ComboFieldHeight(*state),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (LOWORD(lParam) != 0) Redraw(combo);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_ENABLE:
+      Redraw(combo);
+      return 0;
+    default:
+      break;
+  }
+  if (auto handled = ComboInputMessage(combo, state, count, message, wParam, lParam)) return *handled;
+  if (auto handled = ComboListMessage(combo, state, count, message, wParam, lParam)) return *handled;
+  if (auto handled = ComboSelectionMessage(combo, state, count, message, wParam, lParam)) return *handled;
+  if (auto handled = ComboDropDownMessage(combo, state, message, wParam, lParam)) return *handled;
+  return DefWindowProc(combo, message, wParam, lParam);
 }
 
 }  // namespace

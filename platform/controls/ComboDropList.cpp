@@ -70,7 +70,7 @@ void PaintList(HWND list, ComboState& state) {
       FillSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
       color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
-    const RECT text{box.left + ControlScale(2), box.top, box.right - ControlScale(2), box.bottom};
+    const RECT text{box.left + ScaleToScreen(2), box.top, box.right - ScaleToScreen(2), box.bottom};
     DrawControlText(dc, state.font, state.items[static_cast<std::size_t>(index)].text.c_str(), text, color);
   }
   if (NeedsScrollBar(state)) ScrollBarOf(list, state).Draw(dc);

@@ -6,8 +6,6 @@
 
 namespace platform::controls {
 
-int Scaled(int length96) { return ScaleToScreen(length96); }
-
 HBRUSH DefaultControlColor(HDC dc, UINT) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -60,7 +58,7 @@ void DrawCheckMark(HDC dc, const RECT& box, COLORREF color) {
       {box.left + width * 5 / 13, box.top + height * 8 / 13},
       {box.left + width * 9 / 13, box.top + height * 4 / 13},
   };
-  HPEN pen = CreatePen(PS_SOLID, std::max(2, Scaled(2)), color);
+  HPEN pen = CreatePen(PS_SOLID, std::max(2, ScaleToScreen(2)), color);
   HGDIOBJ previous = SelectObject(dc, pen);
   Polyline(dc, points, 3);
   SelectObject(dc, previous);
@@ -68,7 +66,7 @@ void DrawCheckMark(HDC dc, const RECT& box, COLORREF color) {
 }
 
 void DrawRadioCircle(HDC dc, const RECT& box, COLORREF frame, COLORREF inside, bool dot, COLORREF dotColor) {
-  HPEN pen = CreatePen(PS_SOLID, Scaled(1), frame);
+  HPEN pen = CreatePen(PS_SOLID, ScaleToScreen(1), frame);
   HBRUSH brush = CreateSolidBrush(inside);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, brush);

@@ -1,17 +1,14 @@
 #pragma once
-// What the controls share when they draw: lengths scaled to the screen's
-// dpi, the colours a parent chooses through WM_CTLCOLOR*, solid frames, the
+// What the controls share when they draw: the colours a parent chooses through WM_CTLCOLOR*, solid frames, the
 // dotted focus rectangle, check marks and radio dots, and the notification
 // every control sends its parent. The look is the handheld's flat one: one
 // black line where a desktop would draw a bevel.
 
+#include "gdi/Screen.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
 
 namespace platform::controls {
-
-// A length at 96 dpi on the current screen (2 for 1 at 192 dpi).
-int Scaled(int length96);
 
 // Sets the default text and background colours for a WM_CTLCOLOR* message
 // on dc and returns the matching system brush: the window colour with

@@ -4,19 +4,17 @@
 
 namespace platform {
 
-int ControlScale(int value96) { return ScaleToScreen(value96); }
-
 HFONT ControlFont(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int FontLineHeight(HFONT font) {
   HDC dc = GetDC(nullptr);
-  if (dc == nullptr) return ControlScale(13);
+  if (dc == nullptr) return ScaleToScreen(13);
   HGDIOBJ old = SelectObject(dc, ControlFont(font));
   TEXTMETRIC metrics{};
   const BOOL measured = GetTextMetrics(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  return measured ? static_cast<int>(metrics.tmHeight) : ControlScale(13);
+  return measured ? static_cast<int>(metrics.tmHeight) : ScaleToScreen(13);
 }
 
 int ControlTextWidth(HFONT font, std::u16string_view text) {

@@ -5,12 +5,11 @@
 
 #include <string_view>
 
+#include "gdi/Screen.h"
 #include "platform/Gdi.h"
 
 namespace platform {
 
-// A length at 96 dpi in pixels of the current screen.
-int ControlScale(int value96);
 // font, or the stock GUI font when font is null.
 HFONT ControlFont(HFONT font);
 // The cell height (ascent + descent) of the font; a screen DC measures it.

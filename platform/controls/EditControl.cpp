@@ -7,6 +7,7 @@
 // arrow keys. The caret does not blink: a steady caret costs no timer and
 // no repainting while the device is idle.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/WindowStates.h"
@@ -133,8 +134,8 @@ std::vector<Line> Wrap(HDC dc, std::u16string_view text, int width, bool wrap) {
 Layout MakeLayout(HWND window, const EditState& state, HDC dc) {
   Layout layout;
   const RECT client = ClientOf(window);
-  const int marginX = Scaled(2);
-  const int marginY = Scaled(1);
+  const int marginX = ScaleToScreen(2);
+  const int marginY = ScaleToScreen(1);
   layout.box =
       RECT{client.left + marginX, client.top + marginY, std::max(client.left + marginX, client.right - marginX),
            std::max(client.top + marginY, client.bottom - marginY)};
@@ -483,7 +484,7 @@ void Paint(HWND window, EditState& state) {
     if (line >= first && line < last) {
       const int x = layout.box.left - (multiline ? 0 : state.scrollX) + XOf(dc, layout, caret);
       const int y = layout.box.top + (line - first) * layout.lineHeight;
-      const RECT bar{x, y, x + Scaled(1), y + layout.lineHeight};
+      const RECT bar{x, y, x + ScaleToScreen(1), y + layout.lineHeight};
       FillSolid(dc, bar, COLOR_WINDOWTEXT);
     }
   }
@@ -546,37 +547,98 @@ LRESULT GetSelection(const EditState& state, WPARAM wParam, LPARAM lParam) {
   return MAKELRESULT(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF));
 }
 
-LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    EditState& created = WindowStates<EditState>::Make(window);
-    const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-    if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
-      created.text.SetText(create->lpszName);
-    }
-  }
-  auto state = WindowStates<EditState>::Find(window);
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+std::optional<LRESULT> EditSelectionMessage(HWND window, const std::shared_ptr<EditState>& state, UINT message,
+                                            WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(window, *state);
+    case EM_GETSEL:
+      return GetSelection(*state, wParam, lParam);
+    case EM_SETSEL: {
+      const auto start = static_cast<LONG>(wParam);
+      const auto end = static_cast<LONG>(lParam);
+      const std::size_t size = state->text.Text().size();
+      if (start < 0) {
+        state->text.MoveCaret(state->text.Caret(), false);
+      } else {
+        state->text.Select(static_cast<std::size_t>(start), end < 0 ? size : static_cast<std::size_t>(end));
+      }
+      Moved(window, *state);
       return 0;
-    case WM_NCPAINT:
-      DefWindowProc(window, message, wParam, lParam);
-      if (Multiline(window)) DrawScrollBar(window, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETTEXT: {
+    }
+    case EM_REPLACESEL: {
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      state->text.SetText(text != nullptr ? std::u16string_view(text) : std::u16string_view());
-      state->scrollX = 0;
-      state->topLine = 0;
-      state->modified = false;
-      SyncTitle(window, *state);
+      if (text == nullptr) return 0;
+      const EditText::Change change = state->text.ReplaceSelection(text);
+      if (change.changed) Changed(window, *state);
+      if (change.truncated) NotifyParent(window, EN_MAXTEXT);
+      return 0;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> EditSettingMessage(HWND window, const std::shared_ptr<EditState>& state, UINT message,
+                                          WPARAM wParam, LPARAM) {
+  switch (message) {
+    case EM_LIMITTEXT:
+      state->text.SetLimit(static_cast<std::size_t>(wParam));
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(state->text.Limit());
+    case EM_GETMODIFY:
+      return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      state->modified = wParam != 0;
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      state->passwordChar = static_cast<WCHAR>(wParam);
       Refresh(window, *state);
-      NotifyParent(window, EN_CHANGE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return state->passwordChar;
+    case EM_SETREADONLY: {
+      DWORD style = StyleOf(window);
+      style = wParam != 0 ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
+      SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style));
+      Refresh(window, *state);
       return TRUE;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> EditScrollMessage(HWND window, const std::shared_ptr<EditState>& state, UINT message,
+                                         WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case EM_GETLINECOUNT:
+    case EM_GETFIRSTVISIBLELINE: {
+      if (message == EM_GETFIRSTVISIBLELINE && !Multiline(window)) return 0;
+      MeasuringDc measuring(window, state->font);
+      if (measuring.Get() == nullptr) return message == EM_GETLINECOUNT ? 1 : 0;
+      const Layout layout = MakeLayout(window, *state, measuring.Get());
+      return message == EM_GETLINECOUNT ? static_cast<LRESULT>(layout.lines.size()) : state->topLine;
+    }
+    case EM_LINESCROLL:
+      if (!Multiline(window)) return FALSE;
+      ScrollTo(window, *state, state->topLine + static_cast<int>(static_cast<LONG>(lParam)));
+      return TRUE;
+    case EM_SCROLL: {
+      if (!Multiline(window)) return 0;
+      const LRESULT moved = VerticalScroll(window, *state, LOWORD(wParam), 0);
+      return MAKELRESULT(static_cast<WORD>(moved), TRUE);
+    }
+    case EM_SCROLLCARET:
+      Moved(window, *state);
+      return TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> EditInputMessage(HWND window, const std::shared_ptr<EditState>& state, UINT message,
+                                        WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_CHAR:
       Character(window, *state, static_cast<WCHAR>(wParam));
       return 0;
@@ -622,6 +684,45 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!Multiline(window)) return 0;
       VerticalScroll(window, *state, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    EditState& created = WindowStates<EditState>::Make(window);
+    const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
+      created.text.SetText(create->lpszName);
+    }
+  }
+  auto state = WindowStates<EditState>::Find(window);
+  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  switch (message) {
+    case WM_NCDESTROY:
+      WindowStates<EditState>::Drop(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    case WM_PAINT:
+      Paint(window, *state);
+      return 0;
+    case WM_NCPAINT:
+      DefWindowProc(window, message, wParam, lParam);
+      if (Multiline(window)) DrawScrollBar(window, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+      state->text.SetText(text != nullptr ? std::u16string_view(text) : std::u16string_view());
+      state->scrollX = 0;
+      state->topLine = 0;
+      state->modified = false;
+      SyncTitle(window, *state);
+      Refresh(window, *state);
+      NotifyParent(window, EN_CHANGE);
+      return TRUE;
+    }
     case WM_SETFOCUS:
       state->focused = true;
       Refresh(window, *state);
@@ -643,77 +744,14 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:
       return EditDialogCode(window);
-    case EM_GETSEL:
-      return GetSelection(*state, wParam, lParam);
-    case EM_SETSEL: {
-      const auto start = static_cast<LONG>(wParam);
-      const auto end = static_cast<LONG>(lParam);
-      const std::size_t size = state->text.Text().size();
-      if (start < 0) {
-        state->text.MoveCaret(state->text.Caret(), false);
-      } else {
-        state->text.Select(static_cast<std::size_t>(start), end < 0 ? size : static_cast<std::size_t>(end));
-      }
-      Moved(window, *state);
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      if (text == nullptr) return 0;
-      const EditText::Change change = state->text.ReplaceSelection(text);
-      if (change.changed) Changed(window, *state);
-      if (change.truncated) NotifyParent(window, EN_MAXTEXT);
-      return 0;
-    }
-    case EM_LIMITTEXT:
-      state->text.SetLimit(static_cast<std::size_t>(wParam));
-      return 0;
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(state->text.Limit());
-    case EM_GETMODIFY:
-      return state->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      state->modified = wParam != 0;
-      return 0;
-    case EM_SETPASSWORDCHAR:
-      state->passwordChar = static_cast<WCHAR>(wParam);
-      Refresh(window, *state);
-      return 0;
-    case EM_GETPASSWORDCHAR:
-      return state->passwordChar;
-    case EM_SETREADONLY: {
-      DWORD style = StyleOf(window);
-      style = wParam != 0 ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
-      SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style));
-      Refresh(window, *state);
-      return TRUE;
-    }
-    case EM_GETLINECOUNT:
-    case EM_GETFIRSTVISIBLELINE: {
-      if (message == EM_GETFIRSTVISIBLELINE && !Multiline(window)) return 0;
-      MeasuringDc measuring(window, state->font);
-      if (measuring.Get() == nullptr) return message == EM_GETLINECOUNT ? 1 : 0;
-      const Layout layout = MakeLayout(window, *state, measuring.Get());
-      return message == EM_GETLINECOUNT ? static_cast<LRESULT>(layout.lines.size()) : state->topLine;
-    }
-    case EM_LINESCROLL:
-      if (!Multiline(window)) return FALSE;
-      ScrollTo(window, *state, state->topLine + static_cast<int>(static_cast<LONG>(lParam)));
-      return TRUE;
-    case EM_SCROLL: {
-      if (!Multiline(window)) return 0;
-      const LRESULT moved = VerticalScroll(window, *state, LOWORD(wParam), 0);
-      return MAKELRESULT(static_cast<WORD>(moved), TRUE);
-    }
-    case EM_SCROLLCARET:
-      Moved(window, *state);
-      return TRUE;
-    case WM_NCDESTROY:
-      WindowStates<EditState>::Drop(window);
-      return DefWindowProc(window, message, wParam, lParam);
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      break;
   }
+  if (auto handled = EditInputMessage(window, state, message, wParam, lParam)) return *handled;
+  if (auto handled = EditSelectionMessage(window, state, message, wParam, lParam)) return *handled;
+  if (auto handled = EditSettingMessage(window, state, message, wParam, lParam)) return *handled;
+  if (auto handled = EditScrollMessage(window, state, message, wParam, lParam)) return *handled;
+  return DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace

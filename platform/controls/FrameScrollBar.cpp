@@ -44,8 +44,8 @@ RECT FrameScrollBar::Thumb() const {
   const LONG trackTop = UpArrow().bottom;
   const LONG trackLength = DownArrow().top - trackTop;
   if (range_.total <= range_.page || trackLength <= 0) return RECT{bar_.left, trackTop, bar_.right, trackTop};
-  const LONG length =
-      std::min<LONG>(std::max<LONG>(trackLength * range_.page / std::max(range_.total, 1), Scaled(8)), trackLength);
+  const LONG length = std::min<LONG>(
+      std::max<LONG>(trackLength * range_.page / std::max(range_.total, 1), ScaleToScreen(8)), trackLength);
   const LONG travel = trackLength - length;
   const LONG top = trackTop + travel * range_.position / std::max(range_.Largest(), 1);
   return RECT{bar_.left, top, bar_.right, top + length};
@@ -76,7 +76,7 @@ void FrameScrollBar::Draw(HDC dc, bool enabled) const {
   FillSolid(dc, bar_, COLOR_SCROLLBAR);
   const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
   const COLORREF arrow = GetSysColor(scrolls ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT);
-  const int line = Scaled(1);
+  const int line = ScaleToScreen(1);
   for (const RECT& box : {UpArrow(), DownArrow()}) {
     FillSolid(dc, box, COLOR_WINDOW);
     FrameSolid(dc, box, line, frame);

@@ -6,6 +6,7 @@
 // page or by its thumb.
 
 #include <algorithm>
+#include <optional>
 
 #include "base/WindowStates.h"
 #include "controls/ControlMetrics.h"
@@ -204,7 +205,7 @@ constexpr int kAutosizeUseHeader = -2;
 BOOL SetColumnWidth(ListViewState& state, int index, int width) {
   if (index < 0 || index >= static_cast<int>(state.columns.size())) return FALSE;
   ListColumn& column = state.columns[static_cast<std::size_t>(index)];
-  const int padding = ControlScale(8);
+  const int padding = ScaleToScreen(8);
   if (width == kAutosizeUseHeader && index == static_cast<int>(state.columns.size()) - 1) {
     // The last column takes the rest of the width.
     const RECT rows = RowsArea(state);
@@ -388,71 +389,8 @@ LRESULT SetItem(ListViewState& state, const LVITEM* in) {
   return TRUE;
 }
 
-LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto state = std::make_shared<ListViewState>();
-    state->self = list;
-    WindowStates<ListViewState>::Attach(list, state);
-    return DefWindowProc(list, message, wParam, lParam);
-  }
-  auto held = WindowStates<ListViewState>::Find(list);
-  if (!held) return DefWindowProc(list, message, wParam, lParam);
-  ListViewState& state = *held;
-  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+std::optional<LRESULT> ListItemMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      WindowStates<ListViewState>::Drop(list);
-      return DefWindowProc(list, message, wParam, lParam);
-    case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(list, &paint);
-      if (dc != nullptr) {
-        PaintListView(state, dc, paint.rcPaint);
-        EndPaint(list, &paint);
-      }
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SIZE:
-      SetTopRow(state, state.top);
-      return 0;
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam) != 0) InvalidateRect(list, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      state.focused = message == WM_SETFOCUS;
-      InvalidateRect(list, nullptr, TRUE);
-      NMHDR header{};
-      NotifyParent(list, state.focused ? NM_SETFOCUS : NM_KILLFOCUS, &header);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      HandlePenDown(state, point, false);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      HandlePenDown(state, point, true);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (wParam & MK_LBUTTON) HandlePenMove(state, point);
-      return 0;
-    case WM_LBUTTONUP:
-      HandlePenUp(state, point);
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != list) {
-        state.penOnRows = false;
-        state.draggingThumb = false;
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (HandleKey(state, wParam)) return 0;
-      return DefWindowProc(list, message, wParam, lParam);
-
     case LVM_GETITEMCOUNT:
       return ItemCount(state);
     case LVM_SETITEMCOUNT: {
@@ -530,6 +468,13 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (item < 0 || item >= ItemCount(state)) return 0;
       return StateOf(state, item) & static_cast<UINT>(lParam);
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ListSelectionAndViewMessage(ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case LVM_GETSELECTEDCOUNT:
       return static_cast<LRESULT>(state.selected.size());
     case LVM_GETNEXTITEM:
@@ -563,9 +508,9 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (state.smallImages != nullptr) ImageList_GetIconSize(state.smallImages, &images, &imageHeight);
       const int firstWidth = state.columns.empty() ? row.right - row.left : state.columns[0].width;
       if (code == LVIR_ICON) {
-        row.right = row.left + ControlScale(2) + images;
+        row.right = row.left + ScaleToScreen(2) + images;
       } else if (code == LVIR_LABEL) {
-        row.left += ControlScale(2) + (images > 0 ? images + ControlScale(2) : 0);
+        row.left += ScaleToScreen(2) + (images > 0 ? images + ScaleToScreen(2) : 0);
         row.right = std::min<int>(row.right, row.left + firstWidth);
       }
       *rect = row;
@@ -579,6 +524,13 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       info->flags = info->iItem >= 0 ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
       return info->iItem;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ListColumnMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case LVM_INSERTCOLUMN: {
       const auto* in = reinterpret_cast<const LVCOLUMN*>(lParam);
       if (in == nullptr) return -1;
@@ -639,6 +591,13 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_SETCOLUMNWIDTH:
       return SetColumnWidth(state, static_cast<int>(wParam), static_cast<SHORT>(LOWORD(lParam)));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> ListStyleMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case LVM_SETIMAGELIST: {
       HIMAGELIST& slot = wParam == LVSIL_SMALL ? state.smallImages : state.normalImages;
       HIMAGELIST previous = slot;
@@ -663,8 +622,82 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(list, nullptr, TRUE);
       return TRUE;
     default:
-      return DefWindowProc(list, message, wParam, lParam);
+      return std::nullopt;
   }
+}
+
+LRESULT ListViewProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto state = std::make_shared<ListViewState>();
+    state->self = list;
+    WindowStates<ListViewState>::Attach(list, state);
+    return DefWindowProc(list, message, wParam, lParam);
+  }
+  auto held = WindowStates<ListViewState>::Find(list);
+  if (!held) return DefWindowProc(list, message, wParam, lParam);
+  ListViewState& state = *held;
+  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_NCDESTROY:
+      WindowStates<ListViewState>::Drop(list);
+      return DefWindowProc(list, message, wParam, lParam);
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(list, &paint);
+      if (dc != nullptr) {
+        PaintListView(state, dc, paint.rcPaint);
+        EndPaint(list, &paint);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      SetTopRow(state, state.top);
+      return 0;
+    case WM_SETFONT:
+      state.font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam) != 0) InvalidateRect(list, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state.font);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      state.focused = message == WM_SETFOCUS;
+      InvalidateRect(list, nullptr, TRUE);
+      NMHDR header{};
+      NotifyParent(list, state.focused ? NM_SETFOCUS : NM_KILLFOCUS, &header);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      HandlePenDown(state, point, false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      HandlePenDown(state, point, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (wParam & MK_LBUTTON) HandlePenMove(state, point);
+      return 0;
+    case WM_LBUTTONUP:
+      HandlePenUp(state, point);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != list) {
+        state.penOnRows = false;
+        state.draggingThumb = false;
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (HandleKey(state, wParam)) return 0;
+      return DefWindowProc(list, message, wParam, lParam);
+    default:
+      break;
+  }
+  if (auto handled = ListItemMessage(list, state, message, wParam, lParam)) return *handled;
+  if (auto handled = ListSelectionAndViewMessage(state, message, wParam, lParam)) return *handled;
+  if (auto handled = ListColumnMessage(list, state, message, wParam, lParam)) return *handled;
+  if (auto handled = ListStyleMessage(list, state, message, wParam, lParam)) return *handled;
+  return DefWindowProc(list, message, wParam, lParam);
 }
 
 }  // namespace

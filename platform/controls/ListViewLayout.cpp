@@ -19,15 +19,15 @@ int ItemCount(const ListViewState& state) {
 
 int HeaderHeight(const ListViewState& state) {
   if (GetWindowLong(state.self, GWL_STYLE) & LVS_NOCOLUMNHEADER) return 0;
-  return FontLineHeight(state.font) + ControlScale(5);
+  return FontLineHeight(state.font) + ScaleToScreen(5);
 }
 
 int RowHeight(const ListViewState& state) {
-  int height = FontLineHeight(state.font) + ControlScale(3);
+  int height = FontLineHeight(state.font) + ScaleToScreen(3);
   int imageWidth = 0;
   int imageHeight = 0;
   if (state.smallImages != nullptr && ImageList_GetIconSize(state.smallImages, &imageWidth, &imageHeight)) {
-    height = std::max(height, imageHeight + ControlScale(1));
+    height = std::max(height, imageHeight + ScaleToScreen(1));
   }
   return height;
 }

@@ -38,8 +38,8 @@ void PaintHeader(const ListViewState& state, HDC dc, const RECT& client) {
   int x = client.left;
   for (const ListColumn& column : state.columns) {
     const RECT box{x, header.top, x + column.width, header.bottom - 1};
-    FillSolid(dc, RECT{box.right - 1, box.top + ControlScale(2), box.right, box.bottom - ControlScale(2)}, shadow);
-    const RECT text{box.left + ControlScale(4), box.top, box.right - ControlScale(4), box.bottom};
+    FillSolid(dc, RECT{box.right - 1, box.top + ScaleToScreen(2), box.right, box.bottom - ScaleToScreen(2)}, shadow);
+    const RECT text{box.left + ScaleToScreen(4), box.top, box.right - ScaleToScreen(4), box.bottom};
     DrawControlText(dc, state.font, column.text.c_str(), text, GetSysColor(COLOR_BTNTEXT), AlignmentOf(column.format));
     x += column.width;
   }
@@ -66,21 +66,21 @@ void PaintRow(ListViewState& state, HDC dc, int item, const RECT& row) {
     x += width;
     if (cell.left >= row.right) break;
     const ShownItem shown = ShowItem(state, item, column, column == 0 && images);
-    int textLeft = cell.left + ControlScale(2);
+    int textLeft = cell.left + ScaleToScreen(2);
     if (column == 0 && images) {
       if (shown.image >= 0) {
         ImageList_Draw(state.smallImages, shown.image, dc, textLeft, (row.top + row.bottom - imageHeight) / 2,
                        selected && !fullRow ? ILD_SELECTED | ILD_TRANSPARENT : ILD_TRANSPARENT);
       }
-      textLeft += imageWidth + ControlScale(2);
+      textLeft += imageWidth + ScaleToScreen(2);
     }
-    RECT text{textLeft, cell.top, cell.right - ControlScale(2), cell.bottom};
+    RECT text{textLeft, cell.top, cell.right - ScaleToScreen(2), cell.bottom};
     COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
     if (selected && column == 0 && !fullRow) {
       // Only the label shows the selection.
       const int labelWidth = ControlTextWidth(state.font, shown.text);
-      const RECT label{text.left - ControlScale(1), row.top,
-                       std::min<int>(text.left + labelWidth + ControlScale(1), cell.right), row.bottom};
+      const RECT label{text.left - ScaleToScreen(1), row.top,
+                       std::min<int>(text.left + labelWidth + ScaleToScreen(1), cell.right), row.bottom};
       FillSolid(dc, label, selectionBack);
       color = selectionText;
     } else if (selected && fullRow) {

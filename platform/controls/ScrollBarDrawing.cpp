@@ -41,7 +41,7 @@ FlatScrollBar::FlatScrollBar(RECT area, int total, int page, int position)
     thumb_ = RECT{area.left, trackTop_, area.right, trackTop_};
     return;
   }
-  const int minimum = std::min(trackLength_, ControlScale(8));
+  const int minimum = std::min(trackLength_, ScaleToScreen(8));
   thumbLength_ =
       std::clamp(static_cast<int>(static_cast<long long>(trackLength_) * page_ / total_), minimum, trackLength_);
   const int travel = trackLength_ - thumbLength_;

@@ -104,7 +104,7 @@ void Paint(HWND window, const StaticState& state) {
       const int color = kind == SS_BLACKFRAME  ? COLOR_WINDOWFRAME
                         : kind == SS_GRAYFRAME ? COLOR_BTNSHADOW
                                                : COLOR_WINDOW;
-      FrameSolid(dc, client, Scaled(1), GetSysColor(color));
+      FrameSolid(dc, client, ScaleToScreen(1), GetSysColor(color));
       break;
     }
     default: {

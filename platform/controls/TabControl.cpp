@@ -4,6 +4,7 @@
 // tab) and then tell it TCN_SELCHANGE.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ int StripHeight(const TabState& state) {
   int width = 0;
   int height = 0;
   if (state.images == nullptr || !ImageList_GetIconSize(state.images, &width, &height)) height = 0;
-  return std::max(FontLineHeight(state.font), height) + ControlScale(7);
+  return std::max(FontLineHeight(state.font), height) + ScaleToScreen(7);
 }
 
 // The strip of tabs in client coordinates.
@@ -60,8 +61,8 @@ std::vector<RECT> TabRects(HWND tab, const TabState& state) {
   std::vector<RECT> rects;
   int x = strip.left;
   for (const TabItem& item : state.items) {
-    int width = ControlTextWidth(state.font, item.text) + 2 * ControlScale(6);
-    if (item.image >= 0 && state.images != nullptr) width += ImageWidth(state) + ControlScale(3);
+    int width = ControlTextWidth(state.font, item.text) + 2 * ScaleToScreen(6);
+    if (item.image >= 0 && state.images != nullptr) width += ImageWidth(state) + ScaleToScreen(3);
     rects.push_back(RECT{x, strip.top, x + width, strip.bottom});
     x += width;
   }
@@ -96,19 +97,19 @@ void Paint(HWND tab, TabState& state) {
       FillSolid(dc, RECT{box.left + 1, lineY, box.right - 1, lineY + 1}, GetSysColor(COLOR_WINDOW));
     }
     const TabItem& item = state.items[n];
-    int x = box.left + ControlScale(6);
+    int x = box.left + ScaleToScreen(6);
     if (item.image >= 0 && state.images != nullptr) {
       int width = 0;
       int height = 0;
       ImageList_GetIconSize(state.images, &width, &height);
       ImageList_Draw(state.images, item.image, dc, x, (box.top + box.bottom - height) / 2, ILD_TRANSPARENT);
-      x += width + ControlScale(3);
+      x += width + ScaleToScreen(3);
     }
-    RECT text{x, box.top, box.right - ControlScale(6) + 1, box.bottom};
+    RECT text{x, box.top, box.right - ScaleToScreen(6) + 1, box.bottom};
     DrawControlText(dc, state.font, item.text.c_str(), text, GetSysColor(COLOR_BTNTEXT));
     if (selected && state.focused) {
       // A dotted focus mark under the text.
-      for (int px = text.left; px < text.right - 1; px += 2) SetPixel(dc, px, box.bottom - ControlScale(3), line);
+      for (int px = text.left; px < text.right - 1; px += 2) SetPixel(dc, px, box.bottom - ScaleToScreen(3), line);
     }
   }
   EndPaint(tab, &paint);
@@ -141,6 +142,118 @@ void CopyItemIn(const TCITEM& in, TabItem& item) {
   if (in.mask & TCIF_TEXT) item.text = std::u16string(WideView(in.pszText));
   if (in.mask & TCIF_IMAGE) item.image = in.iImage;
   if (in.mask & TCIF_PARAM) item.param = in.lParam;
+}
+
+std::optional<LRESULT> TabSelectionMessage(HWND tab, const std::shared_ptr<TabState>& state, int count, UINT message,
+                                           WPARAM wParam, LPARAM) {
+  switch (message) {
+    case TCM_GETITEMCOUNT:
+      return count;
+    case TCM_GETCURSEL:
+      return state->selection;
+    case TCM_SETCURSEL: {
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= count) return -1;
+      const int previous = state->selection;
+      state->selection = index;
+      InvalidateRect(tab, nullptr, TRUE);
+      return previous;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> TabItemMessage(HWND tab, const std::shared_ptr<TabState>& state, int count, UINT message,
+                                      WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TCM_INSERTITEM: {
+      const auto* in = reinterpret_cast<const TCITEM*>(lParam);
+      int index = static_cast<int>(wParam);
+      if (in == nullptr || index < 0) return -1;
+      index = std::min(index, count);
+      TabItem item;
+      CopyItemIn(*in, item);
+      state->items.insert(state->items.begin() + index, std::move(item));
+      if (state->selection >= index) {
+        ++state->selection;
+      } else if (state->selection < 0 && count == 0) {
+        state->selection = 0;
+      }
+      InvalidateRect(tab, nullptr, TRUE);
+      return index;
+    }
+    case TCM_DELETEITEM: {
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= count) return FALSE;
+      state->items.erase(state->items.begin() + index);
+      // Deleting the current tab leaves none selected; the parent chooses
+      // the next one, since only it knows which page to show.
+      if (state->selection == index) {
+        state->selection = -1;
+      } else if (state->selection > index) {
+        --state->selection;
+      }
+      InvalidateRect(tab, nullptr, TRUE);
+      return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+      state->items.clear();
+      state->selection = -1;
+      InvalidateRect(tab, nullptr, TRUE);
+      return TRUE;
+    case TCM_GETITEM: {
+      auto* out = reinterpret_cast<TCITEM*>(lParam);
+      const int index = static_cast<int>(wParam);
+      if (out == nullptr || index < 0 || index >= count) return FALSE;
+      return CopyItemOut(state->items[static_cast<std::size_t>(index)], out);
+    }
+    case TCM_SETITEM: {
+      const auto* in = reinterpret_cast<const TCITEM*>(lParam);
+      const int index = static_cast<int>(wParam);
+      if (in == nullptr || index < 0 || index >= count) return FALSE;
+      CopyItemIn(*in, state->items[static_cast<std::size_t>(index)]);
+      InvalidateRect(tab, nullptr, TRUE);
+      return TRUE;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> TabLayoutMessage(HWND tab, const std::shared_ptr<TabState>& state, int count, UINT message,
+                                        WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TCM_SETIMAGELIST: {
+      HIMAGELIST previous = state->images;
+      state->images = reinterpret_cast<HIMAGELIST>(lParam);
+      InvalidateRect(tab, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case TCM_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(state->images);
+    case TCM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      const int index = static_cast<int>(wParam);
+      if (rect == nullptr || index < 0 || index >= count) return FALSE;
+      *rect = TabRects(tab, *state)[static_cast<std::size_t>(index)];
+      return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (rect == nullptr) return 0;
+      const int strip = StripHeight(*state);
+      const int sign = wParam != 0 ? 1 : -1;
+      if (AtBottom(tab)) {
+        rect->bottom += sign * strip;
+      } else {
+        rect->top -= sign * strip;
+      }
+      return 0;
+    }
+    default:
+      return std::nullopt;
+  }
 }
 
 LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -191,98 +304,13 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       return DefWindowProc(tab, message, wParam, lParam);
-
-    case TCM_GETITEMCOUNT:
-      return count;
-    case TCM_GETCURSEL:
-      return state->selection;
-    case TCM_SETCURSEL: {
-      const int index = static_cast<int>(wParam);
-      if (index < 0 || index >= count) return -1;
-      const int previous = state->selection;
-      state->selection = index;
-      InvalidateRect(tab, nullptr, TRUE);
-      return previous;
-    }
-    case TCM_INSERTITEM: {
-      const auto* in = reinterpret_cast<const TCITEM*>(lParam);
-      int index = static_cast<int>(wParam);
-      if (in == nullptr || index < 0) return -1;
-      index = std::min(index, count);
-      TabItem item;
-      CopyItemIn(*in, item);
-      state->items.insert(state->items.begin() + index, std::move(item));
-      if (state->selection >= index) {
-        ++state->selection;
-      } else if (state->selection < 0 && count == 0) {
-        state->selection = 0;
-      }
-      InvalidateRect(tab, nullptr, TRUE);
-      return index;
-    }
-    case TCM_DELETEITEM: {
-      const int index = static_cast<int>(wParam);
-      if (index < 0 || index >= count) return FALSE;
-      state->items.erase(state->items.begin() + index);
-      // Deleting the current tab leaves none selected; the parent chooses
-      // the next one, since only it knows which page to show.
-      if (state->selection == index) {
-        state->selection = -1;
-      } else if (state->selection > index) {
-        --state->selection;
-      }
-      InvalidateRect(tab, nullptr, TRUE);
-      return TRUE;
-    }
-    case TCM_DELETEALLITEMS:
-      state->items.clear();
-      state->selection = -1;
-      InvalidateRect(tab, nullptr, TRUE);
-      return TRUE;
-    case TCM_GETITEM: {
-      auto* out = reinterpret_cast<TCITEM*>(lParam);
-      const int index = static_cast<int>(wParam);
-      if (out == nullptr || index < 0 || index >= count) return FALSE;
-      return CopyItemOut(state->items[static_cast<std::size_t>(index)], out);
-    }
-    case TCM_SETITEM: {
-      const auto* in = reinterpret_cast<const TCITEM*>(lParam);
-      const int index = static_cast<int>(wParam);
-      if (in == nullptr || index < 0 || index >= count) return FALSE;
-      CopyItemIn(*in, state->items[static_cast<std::size_t>(index)]);
-      InvalidateRect(tab, nullptr, TRUE);
-      return TRUE;
-    }
-    case TCM_SETIMAGELIST: {
-      HIMAGELIST previous = state->images;
-      state->images = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(tab, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(previous);
-    }
-    case TCM_GETIMAGELIST:
-      return reinterpret_cast<LRESULT>(state->images);
-    case TCM_GETITEMRECT: {
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      const int index = static_cast<int>(wParam);
-      if (rect == nullptr || index < 0 || index >= count) return FALSE;
-      *rect = TabRects(tab, *state)[static_cast<std::size_t>(index)];
-      return TRUE;
-    }
-    case TCM_ADJUSTRECT: {
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (rect == nullptr) return 0;
-      const int strip = StripHeight(*state);
-      const int sign = wParam != 0 ? 1 : -1;
-      if (AtBottom(tab)) {
-        rect->bottom += sign * strip;
-      } else {
-        rect->top -= sign * strip;
-      }
-      return 0;
-    }
     default:
-      return DefWindowProc(tab, message, wParam, lParam);
+      break;
   }
+  if (auto handled = TabSelectionMessage(tab, state, count, message, wParam, lParam)) return *handled;
+  if (auto handled = TabItemMessage(tab, state, count, message, wParam, lParam)) return *handled;
+  if (auto handled = TabLayoutMessage(tab, state, count, message, wParam, lParam)) return *handled;
+  return DefWindowProc(tab, message, wParam, lParam);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/HostFile.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "root/IniFile.h"
 
 namespace platform::link {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "base/UniqueFd.h"
 #include "devicelink/LinkCodec.h"
-#include "files/UniqueFd.h"
 
 namespace platform::link {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/Result.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "gdi/Surface.h"
 
 namespace platform::link {

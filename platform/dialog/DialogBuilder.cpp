@@ -77,7 +77,7 @@ RECT PlaceWindow(const DialogTemplate& dialogTemplate, HWND parent, SIZE baseUni
   if (!child && (dialogTemplate.style & DS_CENTER) != 0) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const int top = ScaleToScreen(26);
+    const int top = ScaleToScreen(kTitleBarHeight96);
     const LONG x = std::max<LONG>(0, (screenWidth - width) / 2);
     const LONG y = std::max<LONG>(top, top + (screenHeight - top - height) / 2);
     return RECT{x, y, x + width, y + height};

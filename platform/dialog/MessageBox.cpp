@@ -86,17 +86,17 @@ HWND Child(HWND dialog, LPCWSTR className, LPCWSTR text, DWORD style, const RECT
 
 void Layout(HWND dialog, const Request& request) {
   const auto font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
-  const int margin = controls::Scaled(8);
-  const int gap = controls::Scaled(6);
+  const int margin = ScaleToScreen(8);
+  const int gap = ScaleToScreen(6);
   const bool hasIcon = (request.type & MB_ICONMASK) != 0;
-  const int iconSize = hasIcon ? controls::Scaled(32) : 0;
+  const int iconSize = hasIcon ? ScaleToScreen(32) : 0;
   const int iconPart = hasIcon ? iconSize + margin : 0;
 
   RECT buttonUnits{0, 0, 40, 14};
   MapDialogRect(dialog, &buttonUnits);
   int buttonWidth = buttonUnits.right;
   for (const Choice& choice : request.choices) {
-    buttonWidth = std::max(buttonWidth, TextWidth(font, choice.label) + controls::Scaled(16));
+    buttonWidth = std::max(buttonWidth, TextWidth(font, choice.label) + ScaleToScreen(16));
   }
   const int buttonHeight = buttonUnits.bottom;
   const int count = static_cast<int>(request.choices.size());
@@ -108,8 +108,8 @@ void Layout(HWND dialog, const Request& request) {
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int widest = screenWidth - 2 * controls::Scaled(4) - (frame.right - frame.left);
-  const int textRoom = std::max(controls::Scaled(40), widest - 2 * margin - iconPart);
+  const int widest = screenWidth - 2 * ScaleToScreen(4) - (frame.right - frame.left);
+  const int textRoom = std::max(ScaleToScreen(40), widest - 2 * margin - iconPart);
   const SIZE text = MeasureText(font, request.text, textRoom);
 
   const int clientWidth = std::min(widest, std::max(rowWidth, iconPart + static_cast<int>(text.cx)) + 2 * margin);
@@ -143,7 +143,7 @@ void Layout(HWND dialog, const Request& request) {
 
   const int width = clientWidth + (frame.right - frame.left);
   const int height = clientHeight + (frame.bottom - frame.top);
-  const int top = controls::Scaled(26);
+  const int top = ScaleToScreen(kTitleBarHeight96);
   SetWindowPos(dialog, nullptr, std::max(0, (screenWidth - width) / 2),
                std::max(top, top + (screenHeight - top - height) / 2), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/UniqueFd.h"
 #include "files/FileAttributes.h"
 #include "files/HostError.h"
-#include "files/UniqueFd.h"
 
 namespace platform {
 namespace {

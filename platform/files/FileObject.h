@@ -8,7 +8,7 @@
 
 #include "base/KernelObject.h"
 #include "base/Result.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/Files.h"
 
 namespace platform {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "base/Failure.h"
+#include "base/UniqueFd.h"
 #include "files/FileAttributes.h"
 #include "files/FileCopy.h"
 #include "files/FileInfo.h"
@@ -15,7 +16,6 @@
 #include "files/HostName.h"
 #include "files/PathResolver.h"
 #include "files/ShareMode.h"
-#include "files/UniqueFd.h"
 #include "platform/Files.h"
 #include "platform/WideText.h"
 #include "root/DeviceRoot.h"

@@ -6,10 +6,10 @@
 #include <cerrno>
 
 #include "base/Failure.h"
+#include "base/UniqueFd.h"
 #include "files/DevicePath.h"
 #include "files/HostError.h"
 #include "files/Shortcut.h"
-#include "files/UniqueFd.h"
 #include "platform/Shortcuts.h"
 #include "platform/WideText.h"
 

@@ -130,7 +130,7 @@ int GetSystemMetrics(int index) {
     case SM_CYSCREEN:
       return screen->Height();
     case SM_CYFULLSCREEN:
-      return screen->Height() - ScaleToScreen(26);
+      return screen->Height() - ScaleToScreen(kTitleBarHeight96);
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
       return ScaleToScreen(13);
@@ -152,7 +152,7 @@ int GetSystemMetrics(int index) {
     case SM_CYSMICON:
       return ScaleToScreen(16);
     case SM_CYMENU:
-      return ScaleToScreen(26);
+      return ScaleToScreen(kMenuBarHeight96);
     default:
       return 0;
   }

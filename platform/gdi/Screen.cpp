@@ -47,6 +47,6 @@ Result<std::shared_ptr<Screen>> Screen::Create(std::shared_ptr<Surface> frame, i
   return std::shared_ptr<Screen>(new Screen(std::move(frame), dpi));
 }
 
-int ScaleToScreen(int value96) { return (value96 * Screen::Current()->Dpi() + 48) / 96; }
+int ScaleToScreen(int value96) { return ScaleToDpi(value96, Screen::Current()->Dpi()); }
 
 }  // namespace platform

@@ -34,8 +34,18 @@ class Screen {
   int dpi_;
 };
 
-// A length at 96 dpi scaled to the screen's dpi, rounded as the handheld
-// scales its metrics.
+// The shell's two bars, 26 pixels high at 96 dpi: the title bar across the
+// top of the screen and the menu bar along the bottom. New windows start
+// below the title bar, centred dialogs keep clear of it, and the full-screen
+// height leaves it out.
+inline constexpr int kTitleBarHeight96 = 26;
+inline constexpr int kMenuBarHeight96 = 26;
+
+// A length at 96 dpi scaled to a dpi, rounded as the handheld scales its
+// metrics (2 for 1 at 192 dpi).
+constexpr int ScaleToDpi(int value96, int dpi) { return (value96 * dpi + 48) / 96; }
+// The same on this process's screen. Every length the platform and the
+// handheld's own programs give at 96 dpi is scaled by this one rule.
 int ScaleToScreen(int value96);
 
 }  // namespace platform

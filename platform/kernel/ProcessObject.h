@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "kernel/Waitable.h"
 #include "platform/Types.h"
 

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "base/Result.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "kernel/ProcessObject.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace platform {
 

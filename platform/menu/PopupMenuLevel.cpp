@@ -35,13 +35,13 @@ std::pair<std::u16string, std::u16string> Label(const std::u16string& text) {
 
 PopupMenuLevel::PopupMenuLevel(HMENU menu, HWND owner, std::vector<MenuItem> items) : menu_(menu), owner_(owner) {
   const int textHeight = FontLineHeight(nullptr);
-  const int rowHeight = textHeight + ControlScale(5);
-  const int separatorHeight = ControlScale(5);
-  textLeft_ = ControlScale(14);
-  const int rightMargin = ControlScale(10);
+  const int rowHeight = textHeight + ScaleToScreen(5);
+  const int separatorHeight = ScaleToScreen(5);
+  textLeft_ = ScaleToScreen(14);
+  const int rightMargin = ScaleToScreen(10);
   // Room for the arrow that marks a sub-menu.
-  const int arrowRoom = ControlScale(8);
-  int width = ControlScale(60);
+  const int arrowRoom = ScaleToScreen(8);
+  int width = ScaleToScreen(60);
   int y = 0;
   for (MenuItem& item : items) {
     int height = rowHeight;
@@ -57,7 +57,7 @@ PopupMenuLevel::PopupMenuLevel(HMENU menu, HWND owner, std::vector<MenuItem> ite
     } else {
       const auto [left, right] = Label(item.text);
       rowWidth = textLeft_ + ControlTextWidth(nullptr, left) + rightMargin;
-      if (!right.empty()) rowWidth += ControlScale(12) + ControlTextWidth(nullptr, right);
+      if (!right.empty()) rowWidth += ScaleToScreen(12) + ControlTextWidth(nullptr, right);
       if (item.Popup()) rowWidth += arrowRoom;
     }
     width = std::max(width, rowWidth);
@@ -116,7 +116,7 @@ void PopupMenuLevel::PaintRow(HDC dc, std::size_t index) const {
   if (item.Separator()) {
     FillSolid(dc, row.rect, GetSysColor(COLOR_MENU));
     const int y = (row.rect.top + row.rect.bottom) / 2;
-    FillSolid(dc, RECT{row.rect.left + ControlScale(2), y, row.rect.right - ControlScale(2), y + 1},
+    FillSolid(dc, RECT{row.rect.left + ScaleToScreen(2), y, row.rect.right - ScaleToScreen(2), y + 1},
               GetSysColor(COLOR_BTNSHADOW));
     return;
   }
@@ -137,23 +137,23 @@ void PopupMenuLevel::PaintRow(HDC dc, std::size_t index) const {
   if (item.Disabled()) color = GetSysColor(COLOR_GRAYTEXT);
   if (item.flags & MF_CHECKED) {
     // A tick in the left column.
-    const int x = row.rect.left + ControlScale(4);
+    const int x = row.rect.left + ScaleToScreen(4);
     const int y = (row.rect.top + row.rect.bottom) / 2;
-    const int size = ControlScale(3);
+    const int size = ScaleToScreen(3);
     for (int n = 0; n <= size; ++n) FillSolid(dc, RECT{x + n, y + n - 1, x + n + 1, y + n + 1}, color);
     for (int n = 0; n <= 2 * size; ++n) {
       FillSolid(dc, RECT{x + size + n, y + size - n - 1, x + size + n + 1, y + size - n + 1}, color);
     }
   }
   const auto [left, right] = Label(item.text);
-  const RECT text{row.rect.left + textLeft_, row.rect.top, row.rect.right - ControlScale(6), row.rect.bottom};
+  const RECT text{row.rect.left + textLeft_, row.rect.top, row.rect.right - ScaleToScreen(6), row.rect.bottom};
   DrawControlText(dc, nullptr, left.c_str(), text, color);
   if (!right.empty()) DrawControlText(dc, nullptr, right.c_str(), text, color, DT_RIGHT);
   if (item.Popup()) {
     // A small arrow pointing right marks a sub-menu.
-    const int x = row.rect.right - ControlScale(7);
+    const int x = row.rect.right - ScaleToScreen(7);
     const int y = (row.rect.top + row.rect.bottom) / 2;
-    const int half = ControlScale(3);
+    const int half = ScaleToScreen(3);
     for (int n = 0; n < half; ++n) FillSolid(dc, RECT{x + n, y - (half - n), x + n + 1, y + (half - n)}, color);
   }
 }

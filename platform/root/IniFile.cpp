@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "base/TextTrim.h"
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/Backlight.h"
 #include "platform/Errors.h"
 #include "registry/DwordSetting.h"

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace platform {
 

@@ -20,7 +20,6 @@ namespace platform {
 namespace {
 
 constexpr char16_t kMenuBarClass[] = u"MenuBarWindow";
-constexpr int kMenuBarHeight96 = 26;
 
 struct MenuBarButton {
   MenuBarButtonTemplate source;
@@ -38,7 +37,7 @@ void LayOut(MenuBarState& state) {
   int x = 0;
   const int height = SHMenuBarHeight();
   for (MenuBarButton& button : state.buttons) {
-    const int width = std::max(ControlTextWidth(nullptr, button.source.text) + 2 * ControlScale(8), ControlScale(36));
+    const int width = std::max(ControlTextWidth(nullptr, button.source.text) + 2 * ScaleToScreen(8), ScaleToScreen(36));
     button.rect = RECT{x, 0, x + width, height};
     x += width;
   }
@@ -62,8 +61,8 @@ void Paint(HWND bar, MenuBarState& state) {
     if (pressed) color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     DrawControlText(dc, nullptr, button.source.text.c_str(), face, color, DT_CENTER);
     FillSolid(dc,
-              RECT{button.rect.right - 1, button.rect.top + ControlScale(4), button.rect.right,
-                   button.rect.bottom - ControlScale(4)},
+              RECT{button.rect.right - 1, button.rect.top + ScaleToScreen(4), button.rect.right,
+                   button.rect.bottom - ScaleToScreen(4)},
               GetSysColor(COLOR_BTNSHADOW));
   }
   EndPaint(bar, &paint);
@@ -170,7 +169,7 @@ bool LoadBar(HINSTANCE instance, UINT id, MenuBarState& state) {
 }  // namespace
 }  // namespace platform
 
-int SHMenuBarHeight() { return platform::ControlScale(platform::kMenuBarHeight96); }
+int SHMenuBarHeight() { return platform::ScaleToScreen(platform::kMenuBarHeight96); }
 
 namespace platform {
 namespace {

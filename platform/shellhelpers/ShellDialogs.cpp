@@ -12,9 +12,7 @@ namespace platform {
 namespace {
 
 constexpr char16_t kDoneButtonClass[] = u"ShellDoneButton";
-constexpr int kTitleBand96 = 26;
-
-int TitleBand() { return ControlScale(kTitleBand96); }
+int TitleBand() { return ScaleToScreen(kTitleBarHeight96); }
 
 HWND DialogOf(HWND button) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(static_cast<DWORD>(GetWindowLong(button, GWL_USERDATA))));
@@ -28,8 +26,8 @@ LRESULT DoneButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) 
       RECT client{};
       GetClientRect(button, &client);
       FillSolid(dc, client, GetSysColor(COLOR_ACTIVECAPTION));
-      const RECT mark{client.left + ControlScale(3), client.top + ControlScale(4), client.right - ControlScale(3),
-                      client.bottom - ControlScale(4)};
+      const RECT mark{client.left + ScaleToScreen(3), client.top + ScaleToScreen(4), client.right - ScaleToScreen(3),
+                      client.bottom - ScaleToScreen(4)};
       FrameFlat(dc, mark, GetSysColor(COLOR_CAPTIONTEXT));
       DrawControlText(dc, nullptr, u"ok", mark, GetSysColor(COLOR_CAPTIONTEXT), DT_CENTER);
       EndPaint(button, &paint);
@@ -73,7 +71,7 @@ void ShowDoneButton(HWND dialog, bool show) {
   if (show && record.doneButton == nullptr) {
     RegisterDoneButtonClass();
     const int band = TitleBand();
-    const int width = ControlScale(26);
+    const int width = ScaleToScreen(kTitleBarHeight96);
     HWND button =
         CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kDoneButtonClass, u"", WS_POPUP,
                        GetSystemMetrics(SM_CXSCREEN) - width, 0, width, band, dialog, nullptr, nullptr, nullptr);
@@ -196,7 +194,7 @@ BOOL SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM, PSHACTIVATEINFO
     if (flags & platform::kSizingFlags) platform::SizeDialog(window, flags);
     const ShellWindowRecord record = platform::ShellWindowRecordOf(window);
     if (record.doneButton != nullptr) {
-      const int width = platform::ControlScale(26);
+      const int width = platform::ScaleToScreen(platform::kTitleBarHeight96);
       MoveWindow(record.doneButton, GetSystemMetrics(SM_CXSCREEN) - width, 0, width, platform::TitleBand(), TRUE);
     }
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/UniqueFd.h"
 #include "files/DevicePath.h"
-#include "files/UniqueFd.h"
 #include "platform/Errors.h"
 #include "platform/Sound.h"
 #include "platform/WideText.h"

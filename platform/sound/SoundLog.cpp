@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/UniqueFd.h"
 #include "clock/Clock.h"
-#include "files/UniqueFd.h"
 #include "root/DeviceRoot.h"
 
 namespace platform {

@@ -14,9 +14,6 @@
 namespace platform {
 namespace {
 
-// The shell's title bar at 96 dpi.
-constexpr int kTitleBarHeight96 = 26;
-
 bool Live(const Window& window) {
   return window.stage == Window::Stage::Creating || window.stage == Window::Stage::Alive;
 }
@@ -24,7 +21,7 @@ bool Live(const Window& window) {
 }  // namespace
 
 RECT WindowLifecycle::DefaultRect(const ScreenInfo& screen) {
-  const int titleBar = (kTitleBarHeight96 * screen.dpi + 48) / 96;
+  const int titleBar = ScaleToDpi(kTitleBarHeight96, screen.dpi);
   return RECT{0, titleBar, screen.width, std::max(titleBar, screen.height)};
 }
 

@@ -44,7 +44,7 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
                          const std::map<std::string, std::string>& env = {}, const std::string& input = {});
 
 // A program built into the build folder that the tests run in
-// ($VOLTORA_BUILD_DIR), such as "platform/cli/voltora-cli".
+// ($VOLTORA_BUILD_DIR), such as "system/cli/voltora-cli".
 std::filesystem::path BuiltProgram(const char* relativePath);
 
 }  // namespace registry_test

@@ -1,0 +1,61 @@
+# voltora_platform_layers(library "layer:uses..." ...)
+#
+# Makes one object library per layer, platform_<layer>, from the table of
+# layers and the layers each uses directly, and links them all into
+# library. A layer is compiled with an include root of its own, a folder of
+# links in the build tree to its own folder and to the folders of every
+# layer below it (the closure of what it uses), beside the public headers;
+# so an include of any other layer fails to compile. The layers' sources
+# are added by their folders (target_sources(platform_<layer> ...)).
+function(voltora_platform_layers library)
+  set(layers "")
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 layer)
+    list(LENGTH parts count)
+    set(uses "")
+    if(count GREATER 1)
+      list(GET parts 1 uses)
+      separate_arguments(uses UNIX_COMMAND "${uses}")
+    endif()
+    list(APPEND layers ${layer})
+    set(below_${layer} ${uses})
+  endforeach()
+
+  # The closure of what each layer uses, to a fixed point.
+  set(changed TRUE)
+  while(changed)
+    set(changed FALSE)
+    foreach(layer IN LISTS layers)
+      set(closure ${below_${layer}})
+      foreach(used IN LISTS below_${layer})
+        if(NOT used IN_LIST layers)
+          message(FATAL_ERROR "platform layer ${layer} uses ${used}, which is not a layer")
+        endif()
+        list(APPEND closure ${below_${used}})
+      endforeach()
+      list(REMOVE_DUPLICATES closure)
+      list(REMOVE_ITEM closure ${layer})
+      list(LENGTH closure after)
+      list(LENGTH below_${layer} before)
+      if(NOT after EQUAL before)
+        set(changed TRUE)
+      endif()
+      set(below_${layer} ${closure})
+    endforeach()
+  endwhile()
+
+  foreach(layer IN LISTS layers)
+    set(root "${PROJECT_BINARY_DIR}/platform-layers/${layer}")
+    file(REMOVE_RECURSE "${root}")
+    file(MAKE_DIRECTORY "${root}")
+    foreach(seen IN ITEMS ${layer} ${below_${layer}})
+      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/platform/${seen}" "${root}/${seen}" SYMBOLIC)
+    endforeach()
+    add_library(platform_${layer} OBJECT)
+    voltora_target_defaults(platform_${layer})
+    target_include_directories(platform_${layer} PRIVATE "${root}" "${PROJECT_SOURCE_DIR}/platform/include")
+    target_link_libraries(platform_${layer} PRIVATE Threads::Threads)
+    target_link_libraries(${library} PRIVATE platform_${layer})
+  endforeach()
+endfunction()

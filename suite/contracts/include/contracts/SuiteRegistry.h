@@ -1,0 +1,7 @@
+#pragma once
+// Registry names the suite's deliverables share.
+
+// The suite's install record below HKEY_LOCAL_MACHINE, written by the
+// package installer; its "InstallDir" value is the suite's folder.
+inline constexpr char16_t kSuiteInstallKey[] = u"Software\\Apps\\Quillon Voltora";
+inline constexpr char16_t kSuiteInstallDirValue[] = u"InstallDir";
