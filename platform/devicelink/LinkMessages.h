@@ -4,11 +4,13 @@
 // the codec (LinkCodec.h) encodes and decodes every message from that list,
 // so there is no hand-written encoder to keep in step with a decoder.
 //
-// Requests carry a non-zero serial and are answered with the same serial;
-// events carry serial 0. Everything that crosses is an integer or a short
-// UTF-16 text: window handles, message numbers and parameters, never a
-// pointer. A surface's shared memory travels beside AttachSurface as a file
-// descriptor.
+// A message a client sends names what answers it: Reply is the message the
+// device sends back with the request's non-zero serial, or NoReply for a
+// notification, which travels with serial 0 and is not answered. Messages
+// from the device that answer nothing carry serial 0. Everything that
+// crosses is an integer or a short UTF-16 text: window handles, message
+// numbers and parameters, never a pointer. A surface's shared memory
+// travels beside AttachSurface as a file descriptor.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,17 @@ inline constexpr std::size_t kMaxTextUnits = 1024;
 inline constexpr std::size_t kMaxLongTextUnits = 32767;
 inline constexpr std::size_t kMaxListItems = 8192;
 
+// The Reply of a notification.
+struct NoReply {};
+// Replies, declared below with the device's messages.
+struct Welcome;
+struct HandleGrant;
+struct WindowList;
+struct WindowAnswer;
+struct Outcome;
+struct ProcessInfo;
+struct EventOpened;
+
 using Text = std::u16string;
 using IdList = std::vector<std::uint32_t>;
 // A text that may be as long as a command line.
@@ -39,6 +52,7 @@ struct LongText {
 
 // The first message of a connection.
 struct Hello {
+  using Reply = Welcome;
   std::uint32_t version = kProtocolVersion;
   std::uint32_t processId = 0;
   template <class F>
@@ -48,16 +62,18 @@ struct Hello {
   }
 };
 
-// Asks for another block of window numbers; answered by HandleGrant.
+// Asks for another block of window numbers.
 struct HandleRequest {
+  using Reply = HandleGrant;
   template <class F>
   void Fields(F&&) {}
 };
 
 // A top-level window as its process sees it. Sent when one is created
-// (created = 1) or changes; also the device's answer to Describe, with the
-// owning process filled in (id 0 when there is no such window).
+// (created = 1) or changes; also the device's reply to QueryDescribe, with
+// the owning process filled in (id 0 when there is no such window).
 struct WindowState {
+  using Reply = NoReply;
   std::uint32_t created = 0;
   std::uint32_t id = 0;
   std::uint32_t owner = 0;
@@ -90,6 +106,7 @@ struct WindowState {
 };
 
 struct WindowGone {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   template <class F>
   void Fields(F&& f) {
@@ -99,6 +116,7 @@ struct WindowGone {
 
 // place is a platform::ZPlace value; after is used for ZPlace::After.
 struct Restack {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   std::uint32_t place = 0;
   std::uint32_t after = 0;
@@ -111,6 +129,7 @@ struct Restack {
 };
 
 struct SetForeground {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   std::uint32_t withOwnedPopups = 0;
   template <class F>
@@ -122,6 +141,7 @@ struct SetForeground {
 
 // id 0 releases the capture.
 struct SetCapture {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   template <class F>
   void Fields(F&& f) {
@@ -130,6 +150,7 @@ struct SetCapture {
 };
 
 struct SetBusy {
+  using Reply = NoReply;
   std::uint32_t busy = 0;
   template <class F>
   void Fields(F&& f) {
@@ -138,6 +159,7 @@ struct SetBusy {
 };
 
 struct Beep {
+  using Reply = NoReply;
   std::uint32_t type = 0;
   template <class F>
   void Fields(F&& f) {
@@ -148,6 +170,7 @@ struct Beep {
 // A window's pixels from now on: a sealed memfd of at least width * height
 // 32-bit pixels, top-down rows, travels with the message.
 struct AttachSurface {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -161,6 +184,7 @@ struct AttachSurface {
 
 // The pixels of a window in this rectangle (window coordinates) are new.
 struct Present {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   std::int32_t left = 0;
   std::int32_t top = 0;
@@ -176,12 +200,14 @@ struct Present {
   }
 };
 
-// Queries, each answered by WindowList, WindowState or WindowAnswer.
+// Queries of the device's top-level windows.
 struct QueryOrder {
+  using Reply = WindowList;
   template <class F>
   void Fields(F&&) {}
 };
 struct QueryDescribe {
+  using Reply = WindowState;
   std::uint32_t id = 0;
   template <class F>
   void Fields(F&& f) {
@@ -189,6 +215,7 @@ struct QueryDescribe {
   }
 };
 struct QueryAt {
+  using Reply = WindowAnswer;
   std::int32_t x = 0;
   std::int32_t y = 0;
   template <class F>
@@ -198,6 +225,7 @@ struct QueryAt {
   }
 };
 struct QueryFind {
+  using Reply = WindowAnswer;
   std::uint32_t hasClass = 0;
   Text className;
   std::uint32_t hasTitle = 0;
@@ -211,10 +239,12 @@ struct QueryFind {
   }
 };
 struct QueryForeground {
+  using Reply = WindowAnswer;
   template <class F>
   void Fields(F&&) {}
 };
 struct QueryNext {
+  using Reply = WindowAnswer;
   std::uint32_t preferred = 0;
   template <class F>
   void Fields(F&& f) {
@@ -222,9 +252,9 @@ struct QueryNext {
   }
 };
 
-// A message to a window of another process; answered by Outcome (ok: the
-// window exists).
+// A message to a window of another process; Outcome ok: the window exists.
 struct PostTo {
+  using Reply = Outcome;
   std::uint32_t id = 0;
   std::uint32_t message = 0;
   std::uint64_t wParam = 0;
@@ -238,9 +268,10 @@ struct PostTo {
   }
 };
 
-// Answered by Outcome once the receiver answered, or with ok 0 when the
-// window does not exist, its process went away or timeoutMs passed.
+// Replied to once the receiver answered, or with ok 0 when the window does
+// not exist, its process went away or timeoutMs passed.
 struct SendTo {
+  using Reply = Outcome;
   std::uint32_t id = 0;
   std::uint32_t message = 0;
   std::uint64_t wParam = 0;
@@ -258,6 +289,7 @@ struct SendTo {
 
 // The client's answer to DeliverSend.
 struct SendDone {
+  using Reply = NoReply;
   std::uint32_t ticket = 0;
   std::uint32_t ok = 0;
   std::int64_t result = 0;
@@ -269,8 +301,9 @@ struct SendDone {
   }
 };
 
-// Answered by Outcome with the message number in value.
+// Outcome value: the message number.
 struct RegisterName {
+  using Reply = Outcome;
   Text name;
   template <class F>
   void Fields(F&& f) {
@@ -279,6 +312,7 @@ struct RegisterName {
 };
 
 struct InjectKey {
+  using Reply = NoReply;
   std::uint32_t virtualKey = 0;
   std::uint32_t down = 0;
   template <class F>
@@ -288,9 +322,9 @@ struct InjectKey {
   }
 };
 
-// Starts the program at a device path with a command line; answered by
-// ProcessInfo.
+// Starts the program at a device path with a command line.
 struct ProcessStart {
+  using Reply = ProcessInfo;
   Text path;
   LongText commandLine;
   template <class F>
@@ -300,9 +334,9 @@ struct ProcessStart {
   }
 };
 
-// What the device knows of a process; answered by ProcessInfo. A process
-// that ended is reaped by this query when the device has not yet done so.
+// What the device knows of a process. A process that ended is reaped by this query when the device has not yet done so.
 struct ProcessQuery {
+  using Reply = ProcessInfo;
   std::uint32_t processId = 0;
   template <class F>
   void Fields(F&& f) {
@@ -310,9 +344,10 @@ struct ProcessQuery {
   }
 };
 
-// Ends a process the device started, with an exit code; answered by
-// Outcome (ok 0: value is the error code).
+// Ends a process the device started, with an exit code (Outcome ok 0:
+// value is the error code).
 struct ProcessKill {
+  using Reply = Outcome;
   std::uint32_t processId = 0;
   std::uint32_t exitCode = 0;
   template <class F>
@@ -323,9 +358,10 @@ struct ProcessKill {
 };
 
 // Opens the device-wide event of a name, making it (with manualReset and
-// initialState) when create is set and there is none; answered by
-// EventOpened with the event's shared word beside it.
+// initialState) when create is set and there is none; the reply carries
+// the event's shared word beside it.
 struct EventOpen {
+  using Reply = EventOpened;
   Text name;
   std::uint32_t create = 0;
   std::uint32_t manualReset = 0;
@@ -340,8 +376,9 @@ struct EventOpen {
 };
 
 // This process set or pulsed the event (an EventModify action); the device
-// wakes the other processes holding it. No answer.
+// wakes the other processes holding it.
 struct EventChanged {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   std::uint32_t action = 0;
   template <class F>
@@ -351,8 +388,9 @@ struct EventChanged {
   }
 };
 
-// This process no longer holds the event. No answer.
+// This process no longer holds the event.
 struct EventClose {
+  using Reply = NoReply;
   std::uint32_t id = 0;
   template <class F>
   void Fields(F&& f) {
@@ -525,8 +563,12 @@ struct DeliverPost {
   }
 };
 
-// Answered by the client with SendDone carrying the same ticket.
+// Answered by the client with SendDone carrying the same ticket, not by
+// serial.
 struct DeliverSend {
+  // Waits for a window procedure, so it is delivered on a thread of its
+  // own rather than hold up input and posted messages.
+  static constexpr bool kOwnThread = true;
   std::uint32_t ticket = 0;
   std::uint32_t id = 0;
   std::uint32_t message = 0;
@@ -546,8 +588,9 @@ struct DeliverSend {
 
 // ---- Hot keys and the soft reset (client to device) -----------------------
 
-// RegisterHotKey; answered by Outcome (ok, value: the error code).
+// RegisterHotKey (Outcome ok, value: the error code).
 struct HotKeyRegister {
+  using Reply = Outcome;
   std::uint32_t window = 0;
   std::int32_t id = 0;
   std::uint32_t modifiers = 0;
@@ -561,8 +604,9 @@ struct HotKeyRegister {
   }
 };
 
-// UnregisterHotKey; answered by Outcome.
+// UnregisterHotKey.
 struct HotKeyUnregister {
+  using Reply = Outcome;
   std::uint32_t window = 0;
   std::int32_t id = 0;
   template <class F>
@@ -572,8 +616,9 @@ struct HotKeyUnregister {
   }
 };
 
-// UnregisterFunc1; answered by Outcome (ok: someone held the key).
+// UnregisterFunc1 (Outcome ok: someone held the key).
 struct HotKeyLend {
+  using Reply = Outcome;
   std::uint32_t modifiers = 0;
   std::uint32_t virtualKey = 0;
   template <class F>
@@ -585,6 +630,7 @@ struct HotKeyLend {
 
 // A window that held hot keys was destroyed.
 struct HotKeysForget {
+  using Reply = NoReply;
   std::uint32_t window = 0;
   template <class F>
   void Fields(F&& f) {
@@ -593,16 +639,18 @@ struct HotKeysForget {
 };
 
 // Soft reset; the device ends the sender with every other program, so the
-// answer (Outcome) arrives only when the device refused.
+// reply arrives only when the device refused.
 struct Reboot {
+  using Reply = Outcome;
   template <class F>
   void Fields(F&&) {}
 };
 
 // ---- The foreground window's title --------------------------------------
 
-// watch 1: from now on this client hears TitleEvent; 0: no longer. No answer.
+// watch 1: from now on this client hears TitleEvent; 0: no longer.
 struct WatchTitles {
+  using Reply = NoReply;
   std::uint32_t watch = 0;
   template <class F>
   void Fields(F&& f) {

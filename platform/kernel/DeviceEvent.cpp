@@ -3,9 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-#include "kernel/DeviceLink.h"
 #include "platform/Synch.h"
-#include "window/WindowManager.h"
 
 namespace platform {
 namespace {
@@ -14,33 +12,27 @@ constexpr std::uint32_t kSignalled = 1;
 
 }  // namespace
 
-std::shared_ptr<DeviceClient> CurrentDevice() {
-  auto client = std::dynamic_pointer_cast<DeviceClient>(WindowManager::Instance().Backend());
-  return client && client->Connected() ? client : nullptr;
-}
-
-Result<std::shared_ptr<DeviceEvent>> DeviceEvent::Map(std::shared_ptr<DeviceClient> device, std::u16string name,
-                                                      DeviceClient::SharedEvent shared) {
+Result<std::shared_ptr<DeviceEvent>> DeviceEvent::Map(EventClient device, std::u16string name,
+                                                      EventClient::Shared shared) {
   struct stat info {};
   if (::fstat(shared.memory.Get(), &info) != 0 || info.st_size < static_cast<off_t>(sizeof(std::uint32_t))) {
-    device->CloseEvent(shared.id);
+    device.Close(shared.id);
     return MakeError(ERROR_GEN_FAILURE, "the device's event memory is too small");
   }
   void* mapping = ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, shared.memory.Get(), 0);
   if (mapping == MAP_FAILED) {
-    device->CloseEvent(shared.id);
+    device.Close(shared.id);
     return MakeError(ERROR_GEN_FAILURE, "cannot map the device's event memory");
   }
   const EventReset reset = shared.manualReset ? EventReset::Manual : EventReset::Auto;
   return std::shared_ptr<DeviceEvent>(new DeviceEvent(std::move(device), std::move(name), reset, shared.id, mapping));
 }
 
-DeviceEvent::DeviceEvent(std::shared_ptr<DeviceClient> device, std::u16string name, EventReset reset, std::uint32_t id,
-                         void* mapping)
+DeviceEvent::DeviceEvent(EventClient device, std::u16string name, EventReset reset, std::uint32_t id, void* mapping)
     : EventObject(reset, false, std::move(name)), device_(std::move(device)), id_(id), mapping_(mapping) {}
 
 DeviceEvent::~DeviceEvent() {
-  device_->CloseEvent(id_);
+  device_.Close(id_);
   ::munmap(mapping_, sizeof(std::uint32_t));
 }
 
@@ -67,7 +59,7 @@ void DeviceEvent::Undo() {
 
 void DeviceEvent::Set() {
   WaitCore::Signal(*this, [this] { Word().fetch_or(kSignalled); });
-  device_->EventChanged(id_, EVENT_SET);
+  device_.Changed(id_, EVENT_SET);
 }
 
 void DeviceEvent::Clear() { Word().fetch_and(~kSignalled); }
@@ -80,7 +72,7 @@ void DeviceEvent::Pulse() {
     Word().fetch_and(~kSignalled);
   }
   wakes.Deliver();
-  device_->EventChanged(id_, EVENT_PULSE);
+  device_.Changed(id_, EVENT_PULSE);
 }
 
 void DeviceEvent::WakeFromDevice(std::uint32_t action) {

@@ -8,15 +8,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "devicelink/DeviceClient.h"
+#include "kernel/DeviceClients.h"
 #include "kernel/EventObject.h"
 
 namespace platform {
 
 class DeviceEvent final : public EventObject {
  public:
-  static Result<std::shared_ptr<DeviceEvent>> Map(std::shared_ptr<DeviceClient> device, std::u16string name,
-                                                  DeviceClient::SharedEvent shared);
+  static Result<std::shared_ptr<DeviceEvent>> Map(EventClient device, std::u16string name, EventClient::Shared shared);
   ~DeviceEvent() override;
 
   std::uint32_t Id() const { return id_; }
@@ -32,11 +31,10 @@ class DeviceEvent final : public EventObject {
   void Undo() override;
 
  private:
-  DeviceEvent(std::shared_ptr<DeviceClient> device, std::u16string name, EventReset reset, std::uint32_t id,
-              void* mapping);
+  DeviceEvent(EventClient device, std::u16string name, EventReset reset, std::uint32_t id, void* mapping);
   std::atomic_ref<std::uint32_t> Word() const;
 
-  std::shared_ptr<DeviceClient> device_;
+  EventClient device_;
   std::uint32_t id_;
   void* mapping_;
 };

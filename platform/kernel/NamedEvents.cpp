@@ -1,6 +1,6 @@
 #include "kernel/NamedEvents.h"
 
-#include "kernel/DeviceLink.h"
+#include "kernel/DeviceClients.h"
 #include "platform/Files.h"
 
 namespace platform {
@@ -10,19 +10,19 @@ NamedEvents& NamedEvents::Process() {
   return *table;
 }
 
-Result<OpenedEvent> NamedEvents::OpenOnDevice(const std::shared_ptr<DeviceClient>& device, std::u16string_view name,
-                                              bool create, EventReset reset, bool signalled) {
+Result<OpenedEvent> NamedEvents::OpenOnDevice(const EventClient& device, std::u16string_view name, bool create,
+                                              EventReset reset, bool signalled) {
   // Held across the device's answer, so two threads opening one name make
   // one DeviceEvent.
   std::lock_guard guard(lock_);
   if (auto it = deviceEvents_.find(name); it != deviceEvents_.end()) {
     if (auto existing = it->second.lock()) return OpenedEvent{std::move(existing), true};
   }
-  if (wakesFrom_.lock() != device) {
-    device->OnEventWake([](std::uint32_t id, std::uint32_t action) { Process().WakeFromDevice(id, action); });
-    wakesFrom_ = device;
+  if (wakesFrom_.lock() != device.Connection()) {
+    device.OnWake([](std::uint32_t id, std::uint32_t action) { Process().WakeFromDevice(id, action); });
+    wakesFrom_ = device.Connection();
   }
-  auto shared = device->OpenEvent(name, create, reset == EventReset::Manual, signalled);
+  auto shared = device.Open(name, create, reset == EventReset::Manual, signalled);
   if (!shared) return shared.error();
   const bool existed = shared->existed;
   auto event = DeviceEvent::Map(device, std::u16string(name), std::move(shared.value()));
@@ -45,7 +45,7 @@ void NamedEvents::WakeFromDevice(std::uint32_t id, std::uint32_t action) {
 
 Result<OpenedEvent> NamedEvents::Create(std::u16string_view name, EventReset reset, bool signalled) {
   if (name.size() >= MAX_PATH) return MakeError(ERROR_INVALID_PARAMETER, "an event name is too long");
-  if (auto device = CurrentDevice()) return OpenOnDevice(device, name, true, reset, signalled);
+  if (auto device = CurrentDevice()) return OpenOnDevice(EventClient(device), name, true, reset, signalled);
   std::lock_guard guard(lock_);
   if (auto it = events_.find(name); it != events_.end()) {
     if (auto existing = it->second.lock()) return OpenedEvent{std::move(existing), true};
@@ -60,7 +60,7 @@ Result<OpenedEvent> NamedEvents::Create(std::u16string_view name, EventReset res
 Result<std::shared_ptr<EventObject>> NamedEvents::Open(std::u16string_view name) {
   if (name.size() >= MAX_PATH) return MakeError(ERROR_FILE_NOT_FOUND, "no event has that name");
   if (auto device = CurrentDevice()) {
-    auto opened = OpenOnDevice(device, name, false, EventReset::Auto, false);
+    auto opened = OpenOnDevice(EventClient(device), name, false, EventReset::Auto, false);
     if (!opened) return opened.error();
     return std::move(opened->event);
   }

@@ -32,14 +32,14 @@ class NamedEvents {
   Result<std::shared_ptr<EventObject>> Open(std::u16string_view name);
 
  private:
-  Result<OpenedEvent> OpenOnDevice(const std::shared_ptr<DeviceClient>& device, std::u16string_view name, bool create,
-                                   EventReset reset, bool signalled);
+  Result<OpenedEvent> OpenOnDevice(const EventClient& device, std::u16string_view name, bool create, EventReset reset,
+                                   bool signalled);
   void WakeFromDevice(std::uint32_t id, std::uint32_t action);
 
   std::mutex lock_;
   std::map<std::u16string, std::weak_ptr<DeviceEvent>, std::less<>> deviceEvents_;
   std::map<std::uint32_t, std::weak_ptr<DeviceEvent>> deviceIds_;
-  std::weak_ptr<DeviceClient> wakesFrom_;  // the device whose wakes reach this table
+  std::weak_ptr<link::LinkConnection> wakesFrom_;  // the device whose wakes reach this table
   // Weak: a name lives while a handle names its event.
   std::map<std::u16string, std::weak_ptr<EventObject>, std::less<>> events_;
 };

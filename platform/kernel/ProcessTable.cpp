@@ -11,10 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "devicelink/DeviceClient.h"
 #include "files/DevicePath.h"
 #include "files/HostName.h"
-#include "kernel/DeviceLink.h"
 #include "kernel/ProgramSpawn.h"
 
 namespace platform {
@@ -50,7 +48,10 @@ ProcessTable::ProcessTable() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), wake_(::e
   std::thread([this] { Watch(); }).detach();
 }
 
-std::shared_ptr<DeviceClient> ProcessTable::Device() const { return CurrentDevice(); }
+std::optional<ProcessClient> ProcessTable::Device() const {
+  if (auto connection = CurrentDevice()) return ProcessClient(std::move(connection));
+  return std::nullopt;
+}
 
 std::shared_ptr<ProcessObject> ProcessTable::Track(std::shared_ptr<ProcessObject> process) {
   std::lock_guard guard(lock_);
@@ -69,14 +70,14 @@ std::shared_ptr<ProcessObject> ProcessTable::Track(std::shared_ptr<ProcessObject
 Result<std::shared_ptr<ProcessObject>> ProcessTable::Start(std::u16string_view devicePath,
                                                            std::u16string_view commandLine) {
   if (auto device = Device()) {
-    auto started = device->StartProcess(devicePath, commandLine);
+    auto started = device->Start(devicePath, commandLine);
     if (!started) return started.error();
     const auto pid = static_cast<pid_t>(started->processId);
     auto process = std::make_shared<ProcessObject>(pid, ProcessOrigin::Device, started->devicePath, PidFdOf(pid));
     if (process->PidFd() < 0) {
       // It ended, and the device reaped it, before this process could
       // watch it: the device has its exit code.
-      auto state = device->QueryProcess(started->processId);
+      auto state = device->Query(started->processId);
       process->Ended(state ? state->exitCode : 0);
     }
     return Track(std::move(process));
@@ -102,12 +103,12 @@ Result<std::shared_ptr<ProcessObject>> ProcessTable::Open(pid_t pid) {
     }
   }
   if (auto device = Device()) {
-    auto state = device->QueryProcess(static_cast<std::uint32_t>(pid));
+    auto state = device->Query(static_cast<std::uint32_t>(pid));
     if (state) {
       auto process = std::make_shared<ProcessObject>(pid, ProcessOrigin::Device, state->devicePath,
                                                      state->running ? PidFdOf(pid) : UniqueFd());
       if (process->PidFd() < 0) {
-        if (state->running) state = device->QueryProcess(static_cast<std::uint32_t>(pid));
+        if (state->running) state = device->Query(static_cast<std::uint32_t>(pid));
         process->Ended(state ? state->exitCode : 0);
       }
       return Track(std::move(process));
@@ -125,7 +126,7 @@ Result<void> ProcessTable::Terminate(ProcessObject& process, DWORD exitCode) {
   if (process.Ready()) return MakeError(ERROR_ACCESS_DENIED, "the process has ended already");
   if (process.Pid() == ::getpid()) std::_Exit(static_cast<int>(exitCode));
   if (process.Origin() == ProcessOrigin::Device) {
-    if (auto device = Device()) return device->KillProcess(static_cast<std::uint32_t>(process.Pid()), exitCode);
+    if (auto device = Device()) return device->Kill(static_cast<std::uint32_t>(process.Pid()), exitCode);
   }
   if (process.Origin() == ProcessOrigin::Child) {
     // A child that ended but was not reaped yet would take the signal
@@ -193,7 +194,7 @@ void ProcessTable::Reap(const std::shared_ptr<ProcessObject>& process) {
     }
   } else if (process->Origin() == ProcessOrigin::Device) {
     if (auto device = Device()) {
-      auto state = device->QueryProcess(static_cast<std::uint32_t>(pid));
+      auto state = device->Query(static_cast<std::uint32_t>(pid));
       if (state && !state->running) code = state->exitCode;
     }
   }

@@ -16,17 +16,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "base/Result.h"
 #include "base/UniqueFd.h"
+#include "kernel/DeviceClients.h"
 #include "kernel/ProcessObject.h"
 
 namespace platform {
-
-class DeviceClient;
 
 class ProcessTable {
  public:
@@ -46,7 +46,7 @@ class ProcessTable {
  private:
   ProcessTable();
   // The device this process belongs to, or null alone.
-  std::shared_ptr<DeviceClient> Device() const;
+  std::optional<ProcessClient> Device() const;
   std::shared_ptr<ProcessObject> Track(std::shared_ptr<ProcessObject> process);
   void Watch();
   void Reap(const std::shared_ptr<ProcessObject>& process);

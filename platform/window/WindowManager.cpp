@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "devicelink/DeviceClient.h"
 #include "window/Activation.h"
 #include "window/InputRouter.h"
 #include "window/MessageQueue.h"
 #include "window/MessageRouter.h"
 #include "window/PaintEngine.h"
 #include "window/ShellHooks.h"
+#include "window/StartingBackend.h"
 #include "window/WindowLifecycle.h"
 #include "window/WindowPlacement.h"
 

@@ -18,7 +18,7 @@
 
 #include "clock/DeviceBoot.h"
 #include "devicelink/ControlFile.h"
-#include "devicelink/DeviceClient.h"
+#include "devicelink/LinkConnection.h"
 #include "root/DeviceRoot.h"
 #include "root/ScreenSetting.h"
 
@@ -103,7 +103,7 @@ Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {
   if (!device->wake_.Valid() || !device->launched_.Valid() || !device->signals_.Valid()) return HostFailure("eventfd");
 
   // The device's programs find it through their environment.
-  ::setenv(DeviceClient::kSocketVariable, link::ControlFile::SocketIn(runDir).c_str(), 1);
+  ::setenv(link::LinkConnection::kSocketVariable, link::ControlFile::SocketIn(runDir).c_str(), 1);
   ::setenv("VOLTORA_ROOT", root->Path().c_str(), 1);
 
   Device* raw = device.get();

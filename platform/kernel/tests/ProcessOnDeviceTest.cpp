@@ -13,11 +13,12 @@
 #include "KernelChildKit.h"
 #include "device/tests/DeviceHarness.h"
 #include "devicelink/ControlFile.h"
-#include "devicelink/DeviceClient.h"
+#include "devicelink/LinkConnection.h"
 #include "platform/Modules.h"
 #include "platform/Processes.h"
 #include "platform/Synch.h"
 #include "platform/WideText.h"
+#include "window/DeviceBackend.h"
 #include "window/StandaloneScreen.h"
 #include "window/WindowManager.h"
 
@@ -56,11 +57,15 @@ class ProcessOnDeviceTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(device_.Started());
-    auto client = DeviceClient::Connect(link::ControlFile::SocketIn(device_.Root() / ".run").string());
-    ASSERT_TRUE(client) << client.error().message;
-    WindowManager::Instance().UseBackend(client.value());
+    auto connection = link::LinkConnection::Connect(link::ControlFile::SocketIn(device_.Root() / ".run").string());
+    ASSERT_TRUE(connection) << connection.error().message;
+    link::LinkConnection::UseForProcess(connection.value());
+    WindowManager::Instance().UseBackend(std::make_shared<DeviceBackend>(connection.value()));
   }
-  void TearDown() override { WindowManager::Instance().UseBackend(std::make_shared<StandaloneScreen>()); }
+  void TearDown() override {
+    WindowManager::Instance().UseBackend(std::make_shared<StandaloneScreen>());
+    link::LinkConnection::UseForProcess(nullptr);
+  }
   ~ProcessOnDeviceTest() override {
     std::error_code ignored;
     std::filesystem::remove_all(logFolder_, ignored);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/ProgramWindow.h"
-#include "devicelink/DeviceClient.h"
+#include "devicelink/LinkConnection.h"
 #include "platform/GdiText.h"
 #include "platform/Modules.h"
 #include "platform/WideText.h"
@@ -31,7 +31,7 @@ class MessageWindow final : public ProgramWindow {
 
 void ShowProgramMessage(const std::u16string& title, const std::u16string& text) {
   std::fprintf(stderr, "%s: %s\n", platform::Utf16ToUtf8(title).c_str(), platform::Utf16ToUtf8(text).c_str());
-  const char* device = std::getenv(DeviceClient::kSocketVariable);
+  const char* device = std::getenv(link::LinkConnection::kSocketVariable);
   if (device == nullptr || *device == '\0') return;
   MessageWindow window(text);
   if (window.Create(GetModuleHandle(nullptr), u"ProgramMessage", title)) ProgramWindow::RunMessageLoop();
