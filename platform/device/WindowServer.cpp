@@ -123,16 +123,14 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why, bool end
       ++it;
       continue;
     }
-    if (const TopLevelInfo* info = stack_.Find(it->first)) Damage(info->rect);
-    stack_.Remove(it->first);
-    if (foreground_ == it->first) foregroundLost = true;
-    if (capture_ == it->first) capture_ = kNoWindow;
+    if (const TopLevelInfo* info = policy_.Stack().Find(it->first)) Damage(info->rect);
+    if (policy_.Remove(it->first)) foregroundLost = true;
     it = windowOwners_.erase(it);
   }
   // Capture held by a child window of the process that left.
-  if (capture_ != kNoWindow && OwnerOfNumber(capture_) == nullptr) capture_ = kNoWindow;
+  if (policy_.Capture() != kNoWindow && OwnerOfNumber(policy_.Capture()) == nullptr) policy_.SetCapture(kNoWindow);
   if (penClient_ == clientId) penClient_ = 0;
-  hotKeys_.ForgetOwner(clientId);
+  policy_.HotKeys().ForgetOwner(clientId);
   // Whoever waits for this process's answer is answered now.
   for (auto it = sends_.begin(); it != sends_.end();) {
     if (it->second.target == clientId) {
@@ -146,8 +144,7 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why, bool end
     }
   }
   if (foregroundLost) {
-    foreground_ = kNoWindow;
-    const WindowId next = stack_.Successor(kNoWindow);
+    const WindowId next = policy_.ActivateNext();
     if (next != kNoWindow) {
       ChangeForeground(next, false, 0);
     } else {
@@ -272,9 +269,10 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
           // button takes it while it is pressed), so capture is checked
           // against the process's handle blocks, as messages are.
           if (body.id == kNoWindow) {
-            if (capture_ != kNoWindow && OwnerOfNumber(capture_) == &client) capture_ = kNoWindow;
+            if (policy_.Capture() != kNoWindow && OwnerOfNumber(policy_.Capture()) == &client)
+              policy_.SetCapture(kNoWindow);
           } else if (OwnsNumber(client, body.id)) {
-            capture_ = body.id;
+            policy_.SetCapture(body.id);
           } else {
             client.Break("it took capture for a window that is not its own");
           }
@@ -288,21 +286,21 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
         } else if constexpr (std::is_same_v<Body, link::Present>) {
           OnPresent(client, body);
         } else if constexpr (std::is_same_v<Body, QueryOrder>) {
-          if (needsSerial()) client.Send(Message(WindowList{stack_.Order()}), serial);
+          if (needsSerial()) client.Send(Message(WindowList{policy_.Stack().Order()}), serial);
         } else if constexpr (std::is_same_v<Body, QueryDescribe>) {
           if (needsSerial()) client.Send(Message(Describe(body.id)), serial);
         } else if constexpr (std::is_same_v<Body, QueryAt>) {
-          if (needsSerial()) client.Send(Message(WindowAnswer{stack_.At(POINT{body.x, body.y})}), serial);
+          if (needsSerial()) client.Send(Message(WindowAnswer{policy_.Stack().At(POINT{body.x, body.y})}), serial);
         } else if constexpr (std::is_same_v<Body, QueryFind>) {
           if (!needsSerial()) return;
           std::optional<std::u16string_view> className, title;
           if (body.hasClass != 0) className = body.className;
           if (body.hasTitle != 0) title = body.title;
-          client.Send(Message(WindowAnswer{stack_.Find(className, title)}), serial);
+          client.Send(Message(WindowAnswer{policy_.Stack().Find(className, title)}), serial);
         } else if constexpr (std::is_same_v<Body, QueryForeground>) {
-          if (needsSerial()) client.Send(Message(WindowAnswer{foreground_}), serial);
+          if (needsSerial()) client.Send(Message(WindowAnswer{policy_.Foreground()}), serial);
         } else if constexpr (std::is_same_v<Body, QueryNext>) {
-          if (needsSerial()) client.Send(Message(WindowAnswer{stack_.Successor(body.preferred)}), serial);
+          if (needsSerial()) client.Send(Message(WindowAnswer{policy_.NextToActivate(body.preferred)}), serial);
         } else if constexpr (std::is_same_v<Body, PostTo>) {
           if (needsSerial()) OnPost(client, serial, body);
         } else if constexpr (std::is_same_v<Body, SendTo>) {
@@ -340,11 +338,11 @@ void WindowServer::Handle(ClientConnection& client, std::uint32_t serial, Messag
           if (needsSerial()) OnHotKeyUnregister(client, serial, body);
         } else if constexpr (std::is_same_v<Body, HotKeyLend>) {
           if (!needsSerial()) return;
-          const bool lent = hotKeys_.Lend(body.modifiers, body.virtualKey);
+          const bool lent = policy_.HotKeys().Lend(body.modifiers, body.virtualKey);
           client.Send(Message(Outcome{lent ? 1u : 0u, lent ? 0 : ERROR_HOTKEY_NOT_REGISTERED}), serial);
         } else if constexpr (std::is_same_v<Body, HotKeysForget>) {
           if (!OwnsNumber(client, body.window)) return client.Break("it dropped the hot keys of a window not its own");
-          hotKeys_.ForgetWindow(body.window);
+          policy_.HotKeys().ForgetWindow(body.window);
         } else if constexpr (std::is_same_v<Body, link::Reboot>) {
           if (!needsSerial()) return;
           Log("process " + std::to_string(client.Pid()) + " asked for a soft reset");
@@ -396,34 +394,28 @@ void WindowServer::OnWindowState(ClientConnection& client, const WindowState& st
   info.threadId = state.threadId;
   if (state.created != 0) {
     windowOwners_[state.id] = client.Id();
-    stack_.Add(info);
+    policy_.Stack().Add(info);
     if (info.OnScreen()) Damage(info.rect);
     return;
   }
-  const TopLevelInfo* before = stack_.Find(state.id);
+  const TopLevelInfo* before = policy_.Stack().Find(state.id);
   const bool moved = before == nullptr || !SameRect(before->rect, info.rect) || before->OnScreen() != info.OnScreen() ||
                      before->Topmost() != info.Topmost();
   if (moved && before != nullptr) Damage(before->rect);
   const bool retitled = before != nullptr && before->title != info.title;
-  stack_.Update(info);
+  policy_.Stack().Update(info);
   if (moved) Damage(info.rect);
-  if (retitled && state.id == foreground_) AnnounceTitle(state.id, client.Id());
+  if (retitled && state.id == policy_.Foreground()) AnnounceTitle(state.id, client.Id());
 }
 
 void WindowServer::OnWindowGone(ClientConnection& client, WindowId window) {
   if (OwnerOfWindow(window) != &client) return client.Break("it destroyed a window that is not its own");
-  hotKeys_.ForgetWindow(window);
-  if (const TopLevelInfo* info = stack_.Find(window)) Damage(info->rect);
-  stack_.Remove(window);
+  if (const TopLevelInfo* info = policy_.Stack().Find(window)) Damage(info->rect);
   windowOwners_.erase(window);
   client.Detach(window);
-  if (capture_ == window) capture_ = kNoWindow;
   // The process chooses the next foreground window itself (NextToActivate);
   // until it does, the others hear that there is none.
-  if (foreground_ == window) {
-    foreground_ = kNoWindow;
-    AnnounceTitle(kNoWindow, client.Id());
-  }
+  if (policy_.Remove(window)) AnnounceTitle(kNoWindow, client.Id());
 }
 
 void WindowServer::OnRestack(ClientConnection& client, const link::Restack& restack) {
@@ -431,22 +423,20 @@ void WindowServer::OnRestack(ClientConnection& client, const link::Restack& rest
   if (restack.place > static_cast<std::uint32_t>(ZPlace::After))
     return client.Break("it named an unknown z-order place");
   const auto place = static_cast<ZPlace>(restack.place);
-  if (place == ZPlace::After && stack_.Find(restack.after) == nullptr) return;
-  stack_.Restack(restack.id, place, restack.after);
-  if (const TopLevelInfo* info = stack_.Find(restack.id)) Damage(info->rect);
+  if (place == ZPlace::After && policy_.Stack().Find(restack.after) == nullptr) return;
+  policy_.Stack().Restack(restack.id, place, restack.after);
+  if (const TopLevelInfo* info = policy_.Stack().Find(restack.id)) Damage(info->rect);
 }
 
 void WindowServer::OnSetForeground(ClientConnection& client, const link::SetForeground& request) {
   // Any program may bring any window forward, as on the handheld; a window
   // the device does not know is ignored.
-  if (stack_.Find(request.id) == nullptr) return;
-  stack_.BringForward(request.id, request.withOwnedPopups != 0);
+  if (!policy_.SetForeground(request.id, request.withOwnedPopups != 0)) return;
   Damage(RECT{0, 0, screen_.width, screen_.height});
   ChangeForeground(request.id, false, client.Id());
 }
 
 void WindowServer::ChangeForeground(WindowId window, bool byPen, std::uint32_t except) {
-  foreground_ = window;
   for (auto& [id, client] : clients_) {
     if (id != except && client->Welcomed()) client->Send(Message(ForegroundEvent{window, byPen ? 1u : 0u}));
   }
@@ -471,7 +461,7 @@ void WindowServer::OnPresent(ClientConnection& client, const link::Present& pres
   if (OwnerOfWindow(present.id) != &client) return client.Break("it presented a window that is not its own");
   if (!SaneRect(present.left, present.top, present.right, present.bottom))
     return client.Break("it presented an impossible rectangle");
-  const TopLevelInfo* info = stack_.Find(present.id);
+  const TopLevelInfo* info = policy_.Stack().Find(present.id);
   if (info == nullptr || !info->OnScreen()) return;
   Damage(OffsetBy(RECT{present.left, present.top, present.right, present.bottom}, info->rect.left, info->rect.top));
 }
@@ -515,19 +505,19 @@ void WindowServer::OnHotKeyRegister(ClientConnection& client, std::uint32_t seri
   // client's own: no process registers keys for another's windows.
   DWORD error = ERROR_INVALID_WINDOW_HANDLE;
   if (OwnsNumber(client, request.window)) {
-    error = hotKeys_.Register(client.Id(), request.window, request.id, request.modifiers, request.virtualKey);
+    error = policy_.HotKeys().Register(client.Id(), request.window, request.id, request.modifiers, request.virtualKey);
   }
   client.Send(Message(Outcome{error == 0 ? 1u : 0u, error}), serial);
 }
 
 void WindowServer::OnHotKeyUnregister(ClientConnection& client, std::uint32_t serial, const HotKeyUnregister& request) {
-  const bool gone = hotKeys_.Unregister(client.Id(), request.window, request.id);
+  const bool gone = policy_.HotKeys().Unregister(client.Id(), request.window, request.id);
   client.Send(Message(Outcome{gone ? 1u : 0u, gone ? 0 : ERROR_HOTKEY_NOT_REGISTERED}), serial);
 }
 
 WindowState WindowServer::Describe(WindowId window) const {
   WindowState state;
-  const TopLevelInfo* info = stack_.Find(window);
+  const TopLevelInfo* info = policy_.Stack().Find(window);
   if (info == nullptr) return state;
   state.id = info->id;
   state.owner = info->owner;
@@ -548,30 +538,28 @@ WindowState WindowServer::Describe(WindowId window) const {
 
 void WindowServer::Pen(PenAction action, POINT point) {
   Lock lock(lock_);
-  const bool wasOn = power_.On();
-  if (!power_.PassPen(action)) {
-    AfterPowerChange(wasOn);
-    Publish();
-    return;
-  }
-  ClientConnection* target = nullptr;
-  if (capture_ != kNoWindow) {
-    target = OwnerOfNumber(capture_);
-  } else if (action == PenAction::Down) {
-    const WindowId underPen = stack_.At(point);
-    const TopLevelInfo* info = stack_.Find(underPen);
-    if (info != nullptr && underPen != foreground_ && info->Activatable()) {
-      stack_.BringForward(underPen, false);
-      Damage(info->rect);
-      ChangeForeground(underPen, true, 0);
+  const PenRoute route = policy_.Pen(action, point);
+  if (route.powerChanged) Damage(RECT{0, 0, screen_.width, screen_.height});
+  if (route.pass) {
+    if (route.activated != kNoWindow) {
+      if (const TopLevelInfo* info = policy_.Stack().Find(route.activated)) Damage(info->rect);
+      ChangeForeground(route.activated, true, 0);
     }
-    target = OwnerOfWindow(underPen);
-  } else {
-    target = ClientById(penClient_);
+    // Moves and the release go where the press went, unless a window holds
+    // capture.
+    ClientConnection* target = nullptr;
+    if (route.capture != kNoWindow) {
+      target = OwnerOfNumber(route.capture);
+    } else if (action == PenAction::Down) {
+      target = OwnerOfWindow(route.underPen);
+    } else {
+      target = ClientById(penClient_);
+    }
+    if (action == PenAction::Down) penClient_ = target != nullptr ? target->Id() : 0;
+    if (target != nullptr)
+      target->Send(Message(PenEvent{static_cast<std::uint32_t>(action), point.x, point.y, route.underPen}));
+    if (action == PenAction::Up) penClient_ = 0;
   }
-  if (action == PenAction::Down) penClient_ = target != nullptr ? target->Id() : 0;
-  if (target != nullptr) target->Send(Message(PenEvent{static_cast<std::uint32_t>(action), point.x, point.y}));
-  if (action == PenAction::Up) penClient_ = 0;
   DropBroken();
   Publish();
 }
@@ -584,18 +572,17 @@ void WindowServer::Key(BYTE virtualKey, bool down) {
 }
 
 void WindowServer::KeyLocked(BYTE virtualKey, bool down) {
-  const bool wasOn = power_.On();
-  const bool pass = power_.PassKey(virtualKey, down);
-  AfterPowerChange(wasOn);
-  if (!pass) return;
-  if (const auto hotKey = hotKeys_.Key(virtualKey, down)) {
+  const KeyRoute route = policy_.Key(virtualKey, down);
+  if (route.powerChanged) Damage(RECT{0, 0, screen_.width, screen_.height});
+  if (!route.pass) return;
+  if (const auto& hotKey = route.hotKey) {
     if (ClientConnection* holder = ClientById(hotKey->owner)) {
       holder->Send(Message(DeliverPost{hotKey->window, hotKey->message, static_cast<std::uint64_t>(hotKey->wParam),
                                        static_cast<std::int64_t>(hotKey->lParam)}));
     }
     return;
   }
-  if (ClientConnection* target = OwnerOfWindow(foreground_))
+  if (ClientConnection* target = OwnerOfWindow(route.foreground))
     target->Send(Message(KeyEvent{virtualKey, down ? 1u : 0u}));
 }
 
@@ -615,19 +602,15 @@ void WindowServer::Rotate() {
 
 bool WindowServer::TogglePower() {
   Lock lock(lock_);
-  power_.Toggle();
+  const bool on = policy_.TogglePower();
   Damage(RECT{0, 0, screen_.width, screen_.height});
   Publish();
-  return power_.On();
+  return on;
 }
 
 bool WindowServer::DisplayOn() const {
   Lock lock(lock_);
-  return power_.On();
-}
-
-void WindowServer::AfterPowerChange(bool wasOn) {
-  if (power_.On() != wasOn) Damage(RECT{0, 0, screen_.width, screen_.height});
+  return policy_.DisplayOn();
 }
 
 bool WindowServer::TakeRebootRequest() {
@@ -644,8 +627,7 @@ std::vector<UniqueFd> WindowServer::Reset() {
     if (UniqueFd process = client->TakeProcess(); process.Valid()) processes.push_back(std::move(process));
   }
   for (std::uint32_t id : ids) Drop(id, "the device was reset", false);
-  hotKeys_.Clear();
-  if (!power_.On()) power_.Toggle();
+  policy_.Reset();
   Damage(RECT{0, 0, screen_.width, screen_.height});
   Publish();
   return processes;
@@ -659,10 +641,10 @@ ScreenInfo WindowServer::Screen() const {
 std::vector<WindowRow> WindowServer::Windows() const {
   Lock lock(lock_);
   std::vector<WindowRow> rows;
-  for (WindowId id : stack_.Order()) {
-    const TopLevelInfo* info = stack_.Find(id);
+  for (WindowId id : policy_.Stack().Order()) {
+    const TopLevelInfo* info = policy_.Stack().Find(id);
     rows.push_back(WindowRow{id, info->processId, info->className, info->title, info->rect,
-                             (info->style & WS_VISIBLE) != 0, id == foreground_});
+                             (info->style & WS_VISIBLE) != 0, id == policy_.Foreground()});
   }
   return rows;
 }
@@ -701,13 +683,13 @@ void WindowServer::Damage(const RECT& area) {
 
 void WindowServer::Publish() {
   if (IsEmptyRect(damage_) || !frame_) return;
-  if (!power_.On()) {
+  if (!policy_.DisplayOn()) {
     for (int y = damage_.top; y < damage_.bottom; ++y) {
       for (int x = damage_.left; x < damage_.right; ++x) frame_->Set(x, y, 0);
     }
   } else {
     ComposeTopLevels(
-        *frame_, damage_, stack_,
+        *frame_, damage_, policy_.Stack(),
         [this](WindowId id) {
           ClientConnection* owner = OwnerOfWindow(id);
           const SharedPixels* pixels = owner != nullptr ? owner->PixelsOf(id) : nullptr;

@@ -30,9 +30,7 @@
 #include "device/DeviceEvents.h"
 #include "device/ProcessLauncher.h"
 #include "gdi/Surface.h"
-#include "window/DisplayPower.h"
-#include "window/HotKeyTable.h"
-#include "window/TopLevelStack.h"
+#include "window/InputPolicy.h"
 
 namespace platform::device {
 
@@ -153,7 +151,7 @@ class WindowServer {
   void OnEventChanged(ClientConnection& client, const link::EventChanged& changed);
 
   std::optional<HandleBlock> NewBlock(ClientConnection& client);
-  // Makes window the foreground one and tells every client but `except`.
+  // Tells every client but `except` that window is the foreground one now.
   void ChangeForeground(WindowId window, bool byPen, std::uint32_t except);
   // TitleEvent{window} to the clients that watch titles, except one.
   void AnnounceTitle(WindowId window, std::uint32_t except);
@@ -161,8 +159,6 @@ class WindowServer {
   // Composes what changed and wakes the frame waiters; with the lock held.
   void Publish();
   void KeyLocked(BYTE virtualKey, bool down);
-  // The whole screen is composed again when the display was switched.
-  void AfterPowerChange(bool wasOn);
 
   mutable std::mutex lock_;
   std::condition_variable framed_;
@@ -172,9 +168,7 @@ class WindowServer {
   std::shared_ptr<Surface> frame_;
   RECT damage_{0, 0, 0, 0};
   std::uint64_t frameNumber_ = 1;
-  DisplayPower power_;
   bool busy_ = false;
-  HotKeyTable hotKeys_;
   bool rebootRequested_ = false;
 
   std::map<std::uint32_t, std::unique_ptr<ClientConnection>> clients_;
@@ -182,9 +176,7 @@ class WindowServer {
   std::unordered_map<std::uint32_t, std::uint32_t> blockOwners_;  // block index → connection id
   std::uint32_t nextBlock_ = 0;
   std::unordered_map<WindowId, std::uint32_t> windowOwners_;  // top-level window → connection id
-  TopLevelStack stack_;
-  WindowId foreground_ = kNoWindow;
-  WindowId capture_ = kNoWindow;
+  InputPolicy policy_;
   std::uint32_t penClient_ = 0;                 // who got the last pen-down, for its moves and up
   std::map<std::uint32_t, PendingSend> sends_;  // by ticket
   std::uint32_t nextTicket_ = 1;

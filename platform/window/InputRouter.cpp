@@ -54,9 +54,7 @@ WPARAM PenKeys(const std::array<BYTE, 256>& keys, bool buttonDown) {
 
 }  // namespace
 
-void InputRouter::Pen(PenAction action, POINT screen) {
-  auto backend = manager_.Backend();
-  const WindowId underPen = backend->TopLevelAt(screen);
+void InputRouter::Pen(PenAction action, POINT screen, WindowId underPen) {
   WindowManager::Lock lock = manager_.Acquire();
   InputState& input = manager_.Input();
   input.pen = screen;
