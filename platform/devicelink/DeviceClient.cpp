@@ -150,7 +150,7 @@ void DeviceClient::DispatchLoop() {
     }
     if (events == nullptr && !std::holds_alternative<EventWake>(message)) continue;
     if (auto* pen = std::get_if<PenEvent>(&message)) {
-      events->Pen(static_cast<PenAction>(pen->action), POINT{pen->x, pen->y});
+      events->Pen(static_cast<PenAction>(pen->action), POINT{pen->x, pen->y}, pen->window);
     } else if (auto* key = std::get_if<KeyEvent>(&message)) {
       events->Key(static_cast<BYTE>(key->virtualKey), key->down != 0);
     } else if (auto* foreground = std::get_if<ForegroundEvent>(&message)) {
