@@ -97,7 +97,9 @@ TEST(InputPolicyTest, EachPenEventNamesTheWindowUnderItAndAPressActivatesWhatItM
     EXPECT_EQ(policy.Foreground(), c.foreground);
     // An activated window is the front-most of the ordinary band, behind the
     // topmost bar.
-    if (c.activated != kNoWindow) EXPECT_EQ(policy.Stack().Order().at(1), c.activated);
+    if (c.activated != kNoWindow) {
+      EXPECT_EQ(policy.Stack().Order().at(1), c.activated);
+    }
   }
 }
 
