@@ -93,6 +93,7 @@ void StandaloneScreen::SetForeground(WindowId window, bool withOwnedPopups) {
 void StandaloneScreen::CaptureChanged(WindowId window) {
   std::lock_guard guard(lock_);
   policy_.SetCapture(window);
+  ++captureChanges_;
 }
 
 void StandaloneScreen::SetBusy(bool busy) {
@@ -333,6 +334,11 @@ std::vector<UINT> StandaloneScreen::Beeps() const {
 WindowId StandaloneScreen::CaptureHolder() const {
   std::lock_guard guard(lock_);
   return policy_.Capture();
+}
+
+std::size_t StandaloneScreen::CaptureChanges() const {
+  std::lock_guard guard(lock_);
+  return captureChanges_;
 }
 
 }  // namespace platform

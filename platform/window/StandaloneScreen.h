@@ -90,6 +90,8 @@ class StandaloneScreen final : public WindowBackend {
   bool DisplayOn() const;
   std::vector<UINT> Beeps() const;
   WindowId CaptureHolder() const;
+  // How many times the window manager told this screen of a capture change.
+  std::size_t CaptureChanges() const;
 
  private:
   BackendEvents* Events() const;
@@ -113,6 +115,7 @@ class StandaloneScreen final : public WindowBackend {
   std::unordered_map<WindowId, Pixels> pixels_;
   InputPolicy policy_;
   bool busy_ = false;
+  std::size_t captureChanges_ = 0;
   std::vector<UINT> beeps_;
   std::unordered_map<std::u16string, UINT> messageNames_;
   UINT nextMessage_ = 0xC000;
