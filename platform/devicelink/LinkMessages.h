@@ -20,7 +20,7 @@
 namespace platform::link {
 
 // Bumped whenever a message changes; a client of another version is refused.
-inline constexpr std::uint32_t kProtocolVersion = 3;
+inline constexpr std::uint32_t kProtocolVersion = 4;
 
 // Limits the decoder enforces. A frame holds one command line of the
 // longest kind a program may be given, with room to spare.
@@ -504,16 +504,20 @@ struct Outcome {
   }
 };
 
-// action is a platform::PenAction value; screen coordinates.
+// action is a platform::PenAction value; screen coordinates. window is the
+// front-most top-level window on screen under the pen when the device routed
+// the event (0: none), so the client never asks the device to hit-test it.
 struct PenEvent {
   std::uint32_t action = 0;
   std::int32_t x = 0;
   std::int32_t y = 0;
+  std::uint32_t window = 0;
   template <class F>
   void Fields(F&& f) {
     f(action);
     f(x);
     f(y);
+    f(window);
   }
 };
 

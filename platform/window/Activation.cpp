@@ -106,7 +106,7 @@ void Activation::DropCapture(Lock& lock) {
   const WindowId previous = input.capture;
   if (previous == kNoWindow) return;
   input.capture = kNoWindow;
-  manager_.BackendLocked().CaptureChanged(kNoWindow);
+  TellCapture();
   if (auto window = manager_.Find(previous)) manager_.Router().SendLocked(lock, window, WM_CAPTURECHANGED, 0, 0);
 }
 
@@ -238,7 +238,7 @@ HWND Activation::SetCapture(HWND handle) {
   const HWND answer = before && before->Queue() == queue ? before->Handle() : nullptr;
   if (previous == window->Id()) return answer;
   input.capture = window->Id();
-  manager_.BackendLocked().CaptureChanged(window->Id());
+  TellCapture();
   if (before) {
     manager_.Router().SendLocked(lock, before, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window->Handle()));
   }
@@ -278,6 +278,51 @@ void Activation::SettleActivation() {
     manager_.BackendLocked().SetForeground(next, false);
     ApplyForeground(lock, next, WA_ACTIVE);
   }
+}
+
+bool Activation::InPress() const {
+  if (pressQueue_ == nullptr) return false;
+  if ((manager_.Input().keys[VK_LBUTTON] & 0x80) != 0 || releaseTaken_) return true;
+  // The pen is up: the press lasts while its release waits in the queue.
+  return std::any_of(pressQueue_->input.begin(), pressQueue_->input.end(),
+                     [](const MSG& msg) { return msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP; });
+}
+
+void Activation::TellCapture() {
+  const WindowId capture = manager_.Input().capture;
+  if (capture == captureTold_ || InPress()) return;
+  captureTold_ = capture;
+  manager_.BackendLocked().CaptureChanged(capture);
+}
+
+void Activation::PenTaken(const MessageQueue& queue, bool down) {
+  if (down) {
+    pressQueue_ = &queue;
+    releaseTaken_ = false;
+  } else if (&queue == pressQueue_) {
+    releaseTaken_ = true;
+  }
+}
+
+void Activation::EndPressIfOver(const MessageQueue* queue) {
+  if (pressQueue_ == nullptr || (queue != nullptr && queue != pressQueue_)) return;
+  releaseTaken_ = false;
+  if (InPress()) return;
+  pressQueue_ = nullptr;
+  TellCapture();
+}
+
+void Activation::QueueEnded(const MessageQueue& queue) {
+  if (&queue != pressQueue_) return;
+  pressQueue_ = nullptr;
+  releaseTaken_ = false;
+  TellCapture();
+}
+
+void Activation::BackendReplaced() {
+  pressQueue_ = nullptr;
+  releaseTaken_ = false;
+  captureTold_ = kNoWindow;
 }
 
 }  // namespace platform

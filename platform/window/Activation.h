@@ -47,10 +47,35 @@ class Activation {
   void WindowLeaving(Lock& lock, Window& window);
   void DropCapture(Lock& lock);
 
+  // Capture crosses to the back end only when the device needs it. While a
+  // thread of this process handles a press of the pen (from taking the
+  // pen-down until it comes back for a message with the pen up and the
+  // release taken), the device sends this process every pen event of the
+  // press anyway, so capture taken and released within the press (a
+  // button's) is not told; what capture is when the press ends is, and so
+  // is every change outside a press. All with the lock held.
+  void TellCapture();
+  // A thread took a pen-down (down) or a pen-up from its input queue.
+  void PenTaken(const MessageQueue& queue, bool down);
+  // The queue's thread asks for a message, or the pen went up without a
+  // release for it: a press that is over ends here.
+  void EndPressIfOver(const MessageQueue* queue);
+  // The queue's thread ended.
+  void QueueEnded(const MessageQueue& queue);
+  // A new back end knows of no capture.
+  void BackendReplaced();
+
  private:
   void ChangeActive(Lock& lock, MessageQueue& queue, WindowId active, int how);
+  bool InPress() const;
 
   WindowManager& manager_;
+  // The queue of the thread handling the press of the pen, if any; whether
+  // it took the release already.
+  const MessageQueue* pressQueue_ = nullptr;
+  bool releaseTaken_ = false;
+  // The capture the back end was told last.
+  WindowId captureTold_ = kNoWindow;
 };
 
 }  // namespace platform

@@ -53,7 +53,7 @@ DeviceBackend::~DeviceBackend() {
 void DeviceBackend::Subscribe() {
   link::LinkConnection& wire = *connection_;
   wire.Subscribe<link::PenEvent>([this](const link::PenEvent& pen) {
-    if (auto* events = Events()) events->Pen(static_cast<PenAction>(pen.action), POINT{pen.x, pen.y});
+    if (auto* events = Events()) events->Pen(static_cast<PenAction>(pen.action), POINT{pen.x, pen.y}, pen.window);
   });
   wire.Subscribe<link::KeyEvent>([this](const link::KeyEvent& key) {
     if (auto* events = Events()) events->Key(static_cast<BYTE>(key.virtualKey), key.down != 0);

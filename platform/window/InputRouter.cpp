@@ -54,9 +54,7 @@ WPARAM PenKeys(const std::array<BYTE, 256>& keys, bool buttonDown) {
 
 }  // namespace
 
-void InputRouter::Pen(PenAction action, POINT screen) {
-  auto backend = manager_.Backend();
-  const WindowId underPen = backend->TopLevelAt(screen);
+void InputRouter::Pen(PenAction action, POINT screen, WindowId underPen) {
   WindowManager::Lock lock = manager_.Acquire();
   InputState& input = manager_.Input();
   input.pen = screen;
@@ -65,15 +63,19 @@ void InputRouter::Pen(PenAction action, POINT screen) {
   std::shared_ptr<Window> target;
   int hit = HTCLIENT;
   if (input.capture != kNoWindow) target = manager_.Find(input.capture);
+  // A release no window takes ends the press at once (Activation::TellCapture).
+  const auto untaken = [&] {
+    if (action == PenAction::Up) manager_.Focus().EndPressIfOver(nullptr);
+  };
   if (!target) {
     auto topLevel = manager_.Find(underPen);
     // A disabled window (the owner of a modal dialog) takes no pen input.
-    if (!topLevel || !topLevel->OnScreen() || !topLevel->Enabled()) return;
+    if (!topLevel || !topLevel->OnScreen() || !topLevel->Enabled()) return untaken();
     target = manager_.Find(manager_.Placement().DeepestAt(*topLevel, screen, true)->Id());
     const POINT origin = target->ScreenOrigin();
     hit = HitTestFrame(target->style, target->exStyle, target->Width(), target->Height(),
                        POINT{screen.x - origin.x, screen.y - origin.y}, manager_.Metrics());
-    if (hit == HTNOWHERE) return;
+    if (hit == HTNOWHERE) return untaken();
   }
   const bool client = hit == HTCLIENT;
   const std::uint64_t now = QueueTicks();
@@ -191,8 +193,10 @@ void InputRouter::Taken(MessageQueue& queue, const MSG& msg) {
     Press(queue.keyState, static_cast<BYTE>(msg.wParam), msg.message == WM_KEYDOWN);
   } else if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK || msg.message == WM_NCLBUTTONDOWN) {
     Press(queue.keyState, VK_LBUTTON, true);
+    manager_.Focus().PenTaken(queue, true);
   } else if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
     Press(queue.keyState, VK_LBUTTON, false);
+    manager_.Focus().PenTaken(queue, false);
   }
 }
 

@@ -23,7 +23,7 @@ class InputRouter final : public BackendEvents {
 
   explicit InputRouter(WindowManager& manager) : manager_(manager) {}
 
-  void Pen(PenAction action, POINT screen) override;
+  void Pen(PenAction action, POINT screen, WindowId underPen) override;
   void Key(BYTE virtualKey, bool down) override;
   void ForegroundChanged(WindowId window, bool byPen) override;
   void ForegroundTitleChanged(WindowId window) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "window/Activation.h"
 #include "window/InputRouter.h"
 #include "window/PaintEngine.h"
 #include "window/ProcedureTable.h"
@@ -347,6 +348,7 @@ bool MessageRouter::TakeTimer(MessageQueue& queue, MSG& msg, const MessageFilter
 Retrieval MessageRouter::Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait) {
   Lock lock = manager_.Acquire();
   auto queue = manager_.CurrentQueue();
+  manager_.Focus().EndPressIfOver(queue.get());
   std::shared_ptr<Window> filterWindow;
   if (filter.window != nullptr && filter.window != MessageFilter::kThreadMessagesOnly) {
     filterWindow = manager_.Find(filter.window);
@@ -391,6 +393,7 @@ Retrieval MessageRouter::Retrieve(MSG& msg, const MessageFilter& filter, bool re
 void MessageRouter::WaitForMessage() {
   Lock lock = manager_.Acquire();
   auto queue = manager_.CurrentQueue();
+  manager_.Focus().EndPressIfOver(queue.get());
   for (;;) {
     if (HandleOneSent(lock, *queue)) continue;
     // A hidden window that needs painting gives no WM_PAINT until it shows.

@@ -53,17 +53,17 @@ ScreenInfo StandaloneScreen::Screen() {
 
 void StandaloneScreen::TopLevelCreated(const TopLevelInfo& info) {
   std::lock_guard guard(lock_);
-  stack_.Add(info);
+  policy_.Stack().Add(info);
 }
 
 void StandaloneScreen::TopLevelChanged(const TopLevelInfo& info) {
   std::lock_guard guard(lock_);
-  const TopLevelInfo* before = stack_.Find(info.id);
+  const TopLevelInfo* before = policy_.Stack().Find(info.id);
   if (before == nullptr) return;
   const bool moved = !SameRect(before->rect, info.rect) || before->OnScreen() != info.OnScreen() ||
                      before->Topmost() != info.Topmost();
   const RECT old = before->rect;
-  stack_.Update(info);
+  policy_.Stack().Update(info);
   if (moved) {
     Compose(old);
     Compose(info.rect);
@@ -72,32 +72,28 @@ void StandaloneScreen::TopLevelChanged(const TopLevelInfo& info) {
 
 void StandaloneScreen::TopLevelDestroyed(WindowId window) {
   std::lock_guard guard(lock_);
-  const TopLevelInfo* info = stack_.Find(window);
+  const TopLevelInfo* info = policy_.Stack().Find(window);
   const RECT area = info != nullptr ? info->rect : RECT{0, 0, 0, 0};
-  stack_.Remove(window);
+  policy_.Remove(window);
   pixels_.erase(window);
-  if (foreground_ == window) foreground_ = kNoWindow;
-  if (capture_ == window) capture_ = kNoWindow;
   Compose(area);
 }
 
 void StandaloneScreen::Restack(WindowId window, ZPlace place, WindowId after) {
   std::lock_guard guard(lock_);
-  stack_.Restack(window, place, after);
+  policy_.Stack().Restack(window, place, after);
   ComposeAll();
 }
 
 void StandaloneScreen::SetForeground(WindowId window, bool withOwnedPopups) {
   std::lock_guard guard(lock_);
-  if (stack_.Find(window) == nullptr) return;
-  stack_.BringForward(window, withOwnedPopups);
-  foreground_ = window;
-  ComposeAll();
+  if (policy_.SetForeground(window, withOwnedPopups)) ComposeAll();
 }
 
 void StandaloneScreen::CaptureChanged(WindowId window) {
   std::lock_guard guard(lock_);
-  capture_ = window;
+  policy_.SetCapture(window);
+  ++captureChanges_;
 }
 
 void StandaloneScreen::SetBusy(bool busy) {
@@ -118,7 +114,7 @@ std::shared_ptr<Surface> StandaloneScreen::CreateSurface(WindowId window, int wi
 void StandaloneScreen::Present(WindowId window, const RECT& dirty) {
   std::lock_guard guard(lock_);
   auto it = pixels_.find(window);
-  const TopLevelInfo* info = stack_.Find(window);
+  const TopLevelInfo* info = policy_.Stack().Find(window);
   if (it == pixels_.end() || info == nullptr) return;
   const Surface& live = *it->second.live;
   Surface& shown = *it->second.shown;
@@ -137,7 +133,7 @@ void StandaloneScreen::ComposeAll() { Compose(RECT{0, 0, info_.width, info_.heig
 
 void StandaloneScreen::Compose(const RECT& area) {
   if (!frame_) return;
-  if (!power_.On()) {
+  if (!policy_.DisplayOn()) {
     const RECT dark = IntersectRects(area, RECT{0, 0, frame_->Width(), frame_->Height()});
     for (LONG y = dark.top; y < dark.bottom; ++y) {
       for (LONG x = dark.left; x < dark.right; ++x) frame_->Set(x, y, 0);
@@ -145,7 +141,7 @@ void StandaloneScreen::Compose(const RECT& area) {
     return;
   }
   ComposeTopLevels(
-      *frame_, area, stack_,
+      *frame_, area, policy_.Stack(),
       [this](WindowId id) {
         auto pixels = pixels_.find(id);
         if (pixels == pixels_.end()) return WindowPixels{};
@@ -170,35 +166,35 @@ void StandaloneScreen::Beep(UINT type) {
 
 std::vector<WindowId> StandaloneScreen::TopLevelOrder() {
   std::lock_guard guard(lock_);
-  return stack_.Order();
+  return policy_.Stack().Order();
 }
 
 std::optional<TopLevelInfo> StandaloneScreen::Describe(WindowId window) {
   std::lock_guard guard(lock_);
-  const TopLevelInfo* info = stack_.Find(window);
+  const TopLevelInfo* info = policy_.Stack().Find(window);
   if (info == nullptr) return std::nullopt;
   return *info;
 }
 
 WindowId StandaloneScreen::TopLevelAt(POINT screen) {
   std::lock_guard guard(lock_);
-  return stack_.At(screen);
+  return policy_.Stack().At(screen);
 }
 
 WindowId StandaloneScreen::Find(std::optional<std::u16string_view> className,
                                 std::optional<std::u16string_view> title) {
   std::lock_guard guard(lock_);
-  return stack_.Find(className, title);
+  return policy_.Stack().Find(className, title);
 }
 
 WindowId StandaloneScreen::Foreground() {
   std::lock_guard guard(lock_);
-  return foreground_;
+  return policy_.Foreground();
 }
 
 WindowId StandaloneScreen::NextToActivate(WindowId preferred) {
   std::lock_guard guard(lock_);
-  return stack_.Successor(preferred);
+  return policy_.NextToActivate(preferred);
 }
 
 // A standalone process is alone on its device: no window is another
@@ -221,19 +217,16 @@ UINT StandaloneScreen::RegisterMessageName(std::u16string_view name) {
 
 void StandaloneScreen::InjectKey(BYTE virtualKey, bool down) {
   BackendEvents* events = nullptr;
-  std::optional<HotKeyDelivery> hotKey;
+  KeyRoute route;
   {
     std::lock_guard guard(lock_);
-    const bool wasOn = power_.On();
-    const bool pass = power_.PassKey(virtualKey, down);
-    AfterPowerChange(wasOn);
-    if (!pass) return;
-    hotKey = hotKeys_.Key(virtualKey, down);
+    route = policy_.Key(virtualKey, down);
+    if (route.powerChanged) ComposeAll();
     events = events_;
   }
-  if (events == nullptr) return;
-  if (hotKey) {
-    events->DeliverPosted(hotKey->window, hotKey->message, hotKey->wParam, hotKey->lParam);
+  if (events == nullptr || !route.pass) return;
+  if (route.hotKey) {
+    events->DeliverPosted(route.hotKey->window, route.hotKey->message, route.hotKey->wParam, route.hotKey->lParam);
   } else {
     events->Key(virtualKey, down);
   }
@@ -243,39 +236,27 @@ void StandaloneScreen::InjectKey(BYTE virtualKey, bool down) {
 // owner is always 0.
 DWORD StandaloneScreen::RegisterHotKey(WindowId window, int id, UINT modifiers, UINT virtualKey) {
   std::lock_guard guard(lock_);
-  return hotKeys_.Register(0, window, id, modifiers, virtualKey);
+  return policy_.HotKeys().Register(0, window, id, modifiers, virtualKey);
 }
 
 bool StandaloneScreen::UnregisterHotKey(WindowId window, int id) {
   std::lock_guard guard(lock_);
-  return hotKeys_.Unregister(0, window, id);
+  return policy_.HotKeys().Unregister(0, window, id);
 }
 
 bool StandaloneScreen::LendHotKey(UINT modifiers, UINT virtualKey) {
   std::lock_guard guard(lock_);
-  return hotKeys_.Lend(modifiers, virtualKey);
+  return policy_.HotKeys().Lend(modifiers, virtualKey);
 }
 
 void StandaloneScreen::ForgetHotKeys(WindowId window) {
   std::lock_guard guard(lock_);
-  hotKeys_.ForgetWindow(window);
-}
-
-void StandaloneScreen::AfterPowerChange(bool wasOn) {
-  if (power_.On() != wasOn) ComposeAll();
+  policy_.HotKeys().ForgetWindow(window);
 }
 
 bool StandaloneScreen::DisplayOn() const {
   std::lock_guard guard(lock_);
-  return power_.On();
-}
-
-bool StandaloneScreen::PassPen(PenAction action) {
-  std::lock_guard guard(lock_);
-  const bool wasOn = power_.On();
-  const bool pass = power_.PassPen(action);
-  AfterPowerChange(wasOn);
-  return pass;
+  return policy_.DisplayOn();
 }
 
 HandleSource& StandaloneScreen::Handles() {
@@ -284,37 +265,27 @@ HandleSource& StandaloneScreen::Handles() {
   return *handles;
 }
 
-void StandaloneScreen::PenDown(POINT point) {
-  if (!PassPen(PenAction::Down)) return;
+// A standalone process takes every pen event the policy lets through; the
+// window it names is the one under the pen.
+void StandaloneScreen::DeliverPen(PenAction action, POINT point) {
   BackendEvents* events = nullptr;
-  WindowId activate = kNoWindow;
+  PenRoute route;
   {
     std::lock_guard guard(lock_);
+    route = policy_.Pen(action, point);
+    if (route.powerChanged || route.activated != kNoWindow) ComposeAll();
     events = events_;
-    if (capture_ == kNoWindow) {
-      const WindowId underPen = stack_.At(point);
-      const TopLevelInfo* info = stack_.Find(underPen);
-      if (info != nullptr && underPen != foreground_ && info->Activatable()) {
-        stack_.BringForward(underPen, false);
-        foreground_ = underPen;
-        activate = underPen;
-      }
-    }
   }
-  if (events == nullptr) return;
-  if (activate != kNoWindow) events->ForegroundChanged(activate, true);
-  events->Pen(PenAction::Down, point);
+  if (events == nullptr || !route.pass) return;
+  if (route.activated != kNoWindow) events->ForegroundChanged(route.activated, true);
+  events->Pen(action, point, route.underPen);
 }
 
-void StandaloneScreen::PenMove(POINT point) {
-  if (!PassPen(PenAction::Move)) return;
-  if (BackendEvents* events = Events()) events->Pen(PenAction::Move, point);
-}
+void StandaloneScreen::PenDown(POINT point) { DeliverPen(PenAction::Down, point); }
 
-void StandaloneScreen::PenUp(POINT point) {
-  if (!PassPen(PenAction::Up)) return;
-  if (BackendEvents* events = Events()) events->Pen(PenAction::Up, point);
-}
+void StandaloneScreen::PenMove(POINT point) { DeliverPen(PenAction::Move, point); }
+
+void StandaloneScreen::PenUp(POINT point) { DeliverPen(PenAction::Up, point); }
 
 void StandaloneScreen::Tap(POINT point) {
   PenDown(point);
@@ -362,7 +333,12 @@ std::vector<UINT> StandaloneScreen::Beeps() const {
 
 WindowId StandaloneScreen::CaptureHolder() const {
   std::lock_guard guard(lock_);
-  return capture_;
+  return policy_.Capture();
+}
+
+std::size_t StandaloneScreen::CaptureChanges() const {
+  std::lock_guard guard(lock_);
+  return captureChanges_;
 }
 
 }  // namespace platform

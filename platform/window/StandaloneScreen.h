@@ -3,8 +3,9 @@
 // keeps this process's top-level windows in z-order, the foreground window
 // and capture, composes their pixels onto the screen's frame buffer, and
 // takes pen and key input from tests (or a viewer) in the device's place. It
-// acts as a device with one process, so the window manager behaves here
-// exactly as it will under the device.
+// acts as a device with one process: where input goes is decided by the
+// device's own InputPolicy, so the window manager behaves here exactly as it
+// does under the device.
 //
 // Each window's pixels are copied when they are presented, on the thread
 // that painted them; composing reads only those copies, so no thread ever
@@ -16,10 +17,8 @@
 #include <vector>
 
 #include "gdi/Surface.h"
-#include "window/DisplayPower.h"
 #include "window/HandleSource.h"
-#include "window/HotKeyTable.h"
-#include "window/TopLevelStack.h"
+#include "window/InputPolicy.h"
 #include "window/WindowBackend.h"
 
 namespace platform {
@@ -91,6 +90,8 @@ class StandaloneScreen final : public WindowBackend {
   bool DisplayOn() const;
   std::vector<UINT> Beeps() const;
   WindowId CaptureHolder() const;
+  // How many times the window manager told this screen of a capture change.
+  std::size_t CaptureChanges() const;
 
  private:
   BackendEvents* Events() const;
@@ -99,11 +100,8 @@ class StandaloneScreen final : public WindowBackend {
   void Compose(const RECT& area);
   void ComposeAll();
   RECT BusyMark() const;
-  // Composes the whole screen when the display was switched; with the lock
-  // held.
-  void AfterPowerChange(bool wasOn);
-  // Whether a pen event reaches the windows (DisplayPower.h).
-  bool PassPen(PenAction action);
+  // Delivers a pen event as the policy routes it.
+  void DeliverPen(PenAction action, POINT point);
 
   struct Pixels {
     std::shared_ptr<Surface> live;   // what the window draws into
@@ -115,12 +113,9 @@ class StandaloneScreen final : public WindowBackend {
   ScreenInfo info_;
   std::shared_ptr<Surface> frame_;
   std::unordered_map<WindowId, Pixels> pixels_;
-  TopLevelStack stack_;
-  WindowId foreground_ = kNoWindow;
-  WindowId capture_ = kNoWindow;
+  InputPolicy policy_;
   bool busy_ = false;
-  DisplayPower power_;
-  HotKeyTable hotKeys_;
+  std::size_t captureChanges_ = 0;
   std::vector<UINT> beeps_;
   std::unordered_map<std::u16string, UINT> messageNames_;
   UINT nextMessage_ = 0xC000;

@@ -62,7 +62,10 @@ class BackendEvents {
  public:
   virtual ~BackendEvents() = default;
   // Pen input at a screen point, already routed to this process.
-  virtual void Pen(PenAction action, POINT screen) = 0;
+  // underPen is the front-most top-level window on screen under the point
+  // as the back end's z-order had it when it routed the event (kNoWindow:
+  // none), so the process needs not ask.
+  virtual void Pen(PenAction action, POINT screen, WindowId underPen) = 0;
   virtual void Key(BYTE virtualKey, bool down) = 0;
   // The device's foreground window changed: a tap on it (byPen) or another
   // process's doing.

@@ -251,7 +251,7 @@ void WindowLifecycle::Unlink(Window& window) {
   InputState& input = manager_.Input();
   if (input.capture == id) {
     input.capture = kNoWindow;
-    manager_.BackendLocked().CaptureChanged(kNoWindow);
+    manager_.Focus().TellCapture();
   }
   if (input.hotKeyWindows.erase(id) != 0) manager_.BackendLocked().ForgetHotKeys(id);
   if (input.foreground == id) {

@@ -62,6 +62,7 @@ std::shared_ptr<WindowBackend> WindowManager::UseBackend(std::shared_ptr<WindowB
   screen_ = screen;
   handles_.Reset();
   input_ = InputState{};
+  activation_->BackendReplaced();
   for (Window* topLevel : topLevels_) backend_->TopLevelCreated(Describe(*topLevel));
   backend_->Connect(inputRouter_.get());
   return previous;
@@ -157,6 +158,7 @@ void WindowManager::ReleaseThread(const std::shared_ptr<MessageQueue>& queue) {
   queue->inbox.clear();
   queue->posted.clear();
   queue->input.clear();
+  activation_->QueueEnded(*queue);
   if (auto it = queues_.find(queue->ThreadId()); it != queues_.end() && it->second == queue) queues_.erase(it);
 }
 

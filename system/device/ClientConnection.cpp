@@ -5,6 +5,7 @@
 namespace platform::device {
 
 void ClientConnection::Send(const link::Message& message, std::uint32_t serial, int fd) {
+  if (serial != 0) openRequests_.erase(serial);
   if (!broken_.empty()) return;
   if (queued_.size() >= kMaxQueuedFrames) {
     Break("it stopped reading (" + std::to_string(queued_.size()) + " frames unread)");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "devicelink/LinkChannel.h"
@@ -46,8 +47,14 @@ class ClientConnection {
   bool WatchesTitles() const { return watchesTitles_; }
   void WatchTitles(bool watch) { watchesTitles_ = watch; }
 
+  // A request under serial arrived; false when a request of the client
+  // still waiting for its answer has that serial. Sending the answer under
+  // the serial closes the request.
+  bool OpenRequest(std::uint32_t serial) { return openRequests_.insert(serial).second; }
+
   // Queues a frame for the client and sends what the socket takes now;
-  // with fd, a copy of that descriptor travels beside the frame.
+  // with fd, a copy of that descriptor travels beside the frame. A non-zero
+  // serial answers the client's request of that serial.
   void Send(const link::Message& message, std::uint32_t serial = 0, int fd = -1);
   // Sends queued frames as far as the socket takes them.
   void Flush();
@@ -74,6 +81,7 @@ class ClientConnection {
   pid_t pid_;
   UniqueFd pidfd_;
   bool welcomed_ = false;
+  std::unordered_set<std::uint32_t> openRequests_;
   bool watchesTitles_ = false;
   struct Queued {
     std::vector<std::uint8_t> bytes;

@@ -81,6 +81,51 @@ TEST_F(InputTest, CaptureTakesThePenWhereverItGoes) {
   EXPECT_EQ(Log().Of(right, {WM_LBUTTONDOWN}).size(), 1u);
 }
 
+TEST_F(InputTest, CaptureWithinAPressStaysInTheProcessAndCaptureKeptAfterItIsTold) {
+  // A button's way: capture on the press, released with the release.
+  HWND button = CreateRecorded(0, WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                                 if (message == WM_LBUTTONDOWN) SetCapture(window);
+                                 if (message == WM_LBUTTONUP) ReleaseCapture();
+                                 return std::nullopt;
+                               });
+  // A tracker's way: capture on the press, kept after it.
+  HWND keeper = CreateRecorded(0, WS_VISIBLE, 120, 0, 100, 100, nullptr,
+                               [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                                 if (message == WM_LBUTTONDOWN) SetCapture(window);
+                                 return std::nullopt;
+                               });
+  Pump();
+  const std::size_t before = Screen().CaptureChanges();
+  // Taps apart from each other, so none makes a double tap.
+  for (LONG x : {10, 30, 50}) {
+    Screen().Tap(POINT{x, 50});
+    Pump();
+  }
+  // A slow press whose release lands elsewhere still reaches the button.
+  Screen().PenDown(POINT{70, 50});
+  Pump();
+  EXPECT_EQ(GetCapture(), button);
+  EXPECT_EQ(Screen().CaptureHolder(), kNoWindow);
+  Screen().PenMove(POINT{150, 50});
+  Screen().PenUp(POINT{150, 50});
+  Pump();
+  EXPECT_EQ(Log().Of(button, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 8u);
+  EXPECT_TRUE(Log().Of(keeper, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}).empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Screen().CaptureChanges(), before);
+
+  Screen().Tap(POINT{150, 50});
+  Pump();
+  EXPECT_EQ(GetCapture(), keeper);
+  EXPECT_EQ(Screen().CaptureHolder(), ToId(keeper));
+  EXPECT_EQ(Screen().CaptureChanges(), before + 1);
+  // Outside a press a change is told at once.
+  ASSERT_TRUE(ReleaseCapture());
+  EXPECT_EQ(Screen().CaptureHolder(), kNoWindow);
+  EXPECT_EQ(Screen().CaptureChanges(), before + 2);
+}
+
 TEST_F(InputTest, NegativeCoordinatesSurviveTheParameter) {
   HWND left = CreateRecorded(0, WS_VISIBLE, 100, 100, 100, 100);
   Pump();
