@@ -63,7 +63,10 @@ function paintFrame(data) {
   const fields = data.split(' ');
   if (fields.length !== 8) return;
   const [frame, screenWidth, screenHeight, left, top, width, height] = fields.slice(0, 7).map(Number);
-  const decoded = createImageBitmap(new Blob([Uint8Array.fromBase64(fields[7])], { type: 'image/png' }));
+  // Browsers from before Uint8Array.fromBase64 decode through atob.
+  const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(fields[7])
+    : Uint8Array.from(atob(fields[7]), (c) => c.charCodeAt(0));
+  const decoded = createImageBitmap(new Blob([bytes], { type: 'image/png' }));
   painted = Promise.all([decoded, painted])
     .then(([bitmap]) => {
       if (screenWidth !== screenCanvas.width || screenHeight !== screenCanvas.height) fitScreen(screenWidth, screenHeight);
