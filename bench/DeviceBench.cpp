@@ -1,16 +1,18 @@
 // The device's costs per frame: composing and publishing a full 480x640
-// screen after a client presented its window, and encoding it for the
-// viewer; and a pen event's way from the device to its client.
+// screen, or a 48x48 rectangle of it, after a client presented its window,
+// and encoding either for the viewer (a whole-screen PNG, and the event
+// that pushes the changed rectangle); and a pen event's way from the device
+// to its client.
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "device/FrameEvents.h"
 #include "device/PngEncoder.h"
 #include "device/WindowServer.h"
-#include "devicelink/SharedPixels.h"
+#include "device/tests/OneWindowServer.h"
 
 namespace {
 
@@ -20,35 +22,13 @@ using namespace platform::link;
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 
-// A window server with one client whose window covers the screen.
-struct OneWindow {
-  device::WindowServer server{ScreenInfo{kWidth, kHeight, 192}};
-  std::optional<LinkChannel> client;
-  int serverFd = -1;
-  std::shared_ptr<SharedPixels> pixels;
-
-  OneWindow() {
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) std::abort();
-    client.emplace(UniqueFd(fds[0]));
-    serverFd = fds[1];
-    server.Accept(UniqueFd(fds[1]));
-    (void)client->Send(Message(Hello{kProtocolVersion, 1}), 1);
-    server.Service(serverFd, POLLIN);
-    WindowState state;
-    state.created = 1;
-    state.id = kFirstWindowId;
-    state.right = kWidth;
-    state.bottom = kHeight;
-    state.style = WS_VISIBLE;
-    (void)client->Send(Message(state), 0);
-    pixels = std::move(SharedPixels::Create(kWidth, kHeight).value());
-    auto surface = SharedPixels::SurfaceOver(pixels);
+// A window server with one client whose window covers the screen, painted
+// with a pattern.
+struct OneWindow : device::testing::OneWindowServer {
+  OneWindow() : OneWindowServer(kWidth, kHeight, 192) {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) surface->Set(x, y, static_cast<Pixel>(x * 7 + y * 13));
     }
-    (void)client->Send(Message(AttachSurface{kFirstWindowId, kWidth, kHeight}), 0, pixels->Fd());
-    server.Service(serverFd, POLLIN);
   }
 
   // The window takes capture, so every pen event goes to the client, and
@@ -66,12 +46,37 @@ struct OneWindow {
 void BM_ComposeAndPublishFullFrame(benchmark::State& state) {
   OneWindow device;
   for (auto _ : state) {
-    (void)device.client->Send(Message(Present{kFirstWindowId, 0, 0, kWidth, kHeight}), 0);
-    device.server.Service(device.serverFd, POLLIN);
+    device.Present(RECT{0, 0, kWidth, kHeight});
   }
   if (device.server.ClientCount() != 1) state.SkipWithError("the client was dropped");
 }
 BENCHMARK(BM_ComposeAndPublishFullFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeAndPublishDamagedRect(benchmark::State& state) {
+  OneWindow device;
+  for (auto _ : state) {
+    device.Present(RECT{100, 100, 148, 148});
+  }
+  if (device.server.ClientCount() != 1) state.SkipWithError("the client was dropped");
+}
+BENCHMARK(BM_ComposeAndPublishDamagedRect)->Unit(benchmark::kMicrosecond);
+
+// Capturing what changed since the frame before and encoding it as the
+// viewer's event: the whole screen (range 0) or a 48x48 rectangle (48).
+void BM_CaptureAndEncodeFrameEvent(benchmark::State& state) {
+  OneWindow device;
+  const int side = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const RECT area = side == 0 ? RECT{0, 0, kWidth, kHeight} : RECT{100, 100, 100 + side, 100 + side};
+    device.Present(area);
+    const std::uint64_t before = device.server.Capture().frame - 1;
+    state.ResumeTiming();
+    auto event = device::FrameEvent(device.server.CaptureSince(before));
+    benchmark::DoNotOptimize(event);
+  }
+}
+BENCHMARK(BM_CaptureAndEncodeFrameEvent)->Arg(0)->Arg(48)->Unit(benchmark::kMicrosecond);
 
 // A tap's pen-down from the device to the client that takes it: routed by
 // the input policy, which names the window under the pen in the event.

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "devicelink/LinkConnection.h"
 #include "base/UniqueFd.h"
+#include "devicelink/LinkConnection.h"
 
 namespace platform {
 

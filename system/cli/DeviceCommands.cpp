@@ -9,6 +9,7 @@
 
 #include "base/HostFile.h"
 #include "cli/Subcommand.h"
+#include "device/ControlApi.h"
 #include "devicelink/ControlFile.h"
 #include "root/DeviceRoot.h"
 
@@ -44,10 +45,14 @@ class Api {
     return Api(command, *control);
   }
 
-  // The answer's JSON, or nothing after a message naming what failed.
-  std::optional<json> Call(const std::string& path, const std::optional<json>& body = std::nullopt) {
-    auto result = body ? client_->Post(("/api/" + path).c_str(), headers_, body->dump(), "application/json")
-                       : client_->Get(("/api/" + path).c_str(), headers_);
+  // The answer's JSON, or nothing after a message naming what failed. The
+  // verb's method and address come from the API's table.
+  std::optional<json> Call(device::ApiVerb verb, const json& body = json::object()) {
+    const device::ApiVerbSpec& spec = device::SpecOf(verb);
+    const std::string path = device::PathOf(spec);
+    auto result = spec.method == device::HttpMethod::kPost
+                      ? client_->Post(path.c_str(), headers_, body.dump(), "application/json")
+                      : client_->Get(path.c_str(), headers_);
     if (!result) {
       std::fprintf(stderr, "%s: the device does not answer (%s)\n", command_,
                    httplib::to_string(result.error()).c_str());
@@ -61,7 +66,7 @@ class Api {
       std::fprintf(stderr, "%s: the device refused: %s\n", command_, why.c_str());
       return std::nullopt;
     }
-    if (path == "screen.png") return json{{"png", result->body}};
+    if (verb == device::ApiVerb::kScreen) return json{{"png", result->body}};
     json answer = json::parse(result->body, nullptr, false);
     if (answer.is_discarded()) {
       std::fprintf(stderr, "%s: the device's answer is not JSON\n", command_);
@@ -83,17 +88,18 @@ class Api {
   httplib::Headers headers_;
 };
 
-int Simple(const char* command, const std::string& path, const json& body) {
+int Simple(const char* command, device::ApiVerb verb, const json& body) {
   auto api = Api::Find(command);
   if (!api) return kExitFailed;
-  return api->Call(path, body) ? kExitOk : kExitFailed;
+  return api->Call(verb, body) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
 int RunTap(std::span<const std::string> args) {
   if (args.size() != 2 || !Number(args[0]) || !Number(args[1])) return Usage("tap", "tap X Y");
-  if (Simple("tap", "tap", json{{"x", *Number(args[0])}, {"y", *Number(args[1])}}) != kExitOk) return kExitFailed;
+  if (Simple("tap", device::ApiVerb::kTap, json{{"x", *Number(args[0])}, {"y", *Number(args[1])}}) != kExitOk)
+    return kExitFailed;
   std::printf("tapped %s,%s\n", args[0].c_str(), args[1].c_str());
   return kExitOk;
 }
@@ -107,7 +113,7 @@ int RunDrag(std::span<const std::string> args) {
     if (!value) return Usage("drag", "drag X1 Y1 X2 Y2");
     body[names[i]] = *value;
   }
-  if (Simple("drag", "drag", body) != kExitOk) return kExitFailed;
+  if (Simple("drag", device::ApiVerb::kDrag, body) != kExitOk) return kExitFailed;
   std::printf("dragged from %s,%s to %s,%s\n", args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str());
   return kExitOk;
 }
@@ -115,7 +121,7 @@ int RunDrag(std::span<const std::string> args) {
 int RunKey(std::span<const std::string> args) {
   if (args.size() != 1)
     return Usage("key", "key NAME   (Up, Down, Left, Right, Action, A-Z, 0-9, Space, Enter, F1...)");
-  if (Simple("key", "key", json{{"name", args[0]}}) != kExitOk) return kExitFailed;
+  if (Simple("key", device::ApiVerb::kKey, json{{"name", args[0]}}) != kExitOk) return kExitFailed;
   std::printf("pressed %s\n", args[0].c_str());
   return kExitOk;
 }
@@ -130,7 +136,7 @@ int RunButton(std::span<const std::string> args) {
   } else {
     return Usage("button", usage);
   }
-  if (Simple("button", "button", body) != kExitOk) return kExitFailed;
+  if (Simple("button", device::ApiVerb::kButton, body) != kExitOk) return kExitFailed;
   std::printf("pressed %s\n", args[0].c_str());
   return kExitOk;
 }
@@ -139,7 +145,7 @@ int RunRotate(std::span<const std::string> args) {
   if (!args.empty()) return Usage("rotate", "rotate");
   auto api = Api::Find("rotate");
   if (!api) return kExitFailed;
-  auto answer = api->Call("rotate", json::object());
+  auto answer = api->Call(device::ApiVerb::kRotate);
   if (!answer) return kExitFailed;
   std::printf("the screen is now %dx%d\n", answer->value("width", 0), answer->value("height", 0));
   return kExitOk;
@@ -149,7 +155,7 @@ int RunPower(std::span<const std::string> args) {
   if (!args.empty()) return Usage("power", "power");
   auto api = Api::Find("power");
   if (!api) return kExitFailed;
-  auto answer = api->Call("power", json::object());
+  auto answer = api->Call(device::ApiVerb::kPower);
   if (!answer) return kExitFailed;
   std::printf("the display is %s\n", answer->value("on", false) ? "on" : "off");
   return kExitOk;
@@ -159,7 +165,7 @@ int RunScreenshot(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("screenshot", "screenshot FILE.png   (- for standard output)");
   auto api = Api::Find("screenshot");
   if (!api) return kExitFailed;
-  auto answer = api->Call("screen.png");
+  auto answer = api->Call(device::ApiVerb::kScreen);
   if (!answer) return kExitFailed;
   const std::string png = (*answer)["png"].get<std::string>();
   if (args[0] == "-") {
@@ -178,7 +184,7 @@ int RunWindows(std::span<const std::string> args) {
   if (!args.empty()) return Usage("windows", "windows");
   auto api = Api::Find("windows");
   if (!api) return kExitFailed;
-  auto answer = api->Call("windows");
+  auto answer = api->Call(device::ApiVerb::kWindows);
   if (!answer || !(*answer)["windows"].is_array()) return kExitFailed;
   // One line a window, front to back: process, class, title, rectangle,
   // visible, foreground; fields are separated by tabs so titles with spaces
@@ -202,7 +208,7 @@ int RunLaunch(std::span<const std::string> args) {
   }
   auto api = Api::Find("launch");
   if (!api) return kExitFailed;
-  auto answer = api->Call("launch", json{{"path", args[0]}, {"args", line}});
+  auto answer = api->Call(device::ApiVerb::kLaunch, json{{"path", args[0]}, {"args", line}});
   if (!answer) return kExitFailed;
   std::printf("started %s as process %d\n", args[0].c_str(), answer->value("pid", 0));
   return kExitOk;
@@ -225,7 +231,7 @@ int RunStatus(std::span<const std::string> args) {
 
 int RunStop(std::span<const std::string> args) {
   if (!args.empty()) return Usage("stop", "stop");
-  if (Simple("stop", "stop", json::object()) != kExitOk) return kExitFailed;
+  if (Simple("stop", device::ApiVerb::kStop, json::object()) != kExitOk) return kExitFailed;
   std::printf("the device is stopping\n");
   return kExitOk;
 }

@@ -16,6 +16,8 @@
 
 #include "device/BoundedServer.h"
 #include "device/ConnectionThreads.h"
+#include "device/ControlApi.h"
+#include "device/FrameEvents.h"
 #include "device/InputSequencer.h"
 #include "device/KeyNames.h"
 #include "device/PngEncoder.h"
@@ -38,12 +40,8 @@ const ServerBounds kBounds;
 // How long an event stream waits for a frame before it sends a keep-alive
 // and checks whether the device is stopping.
 constexpr int kStreamWaitMs = 1000;
-constexpr int kMaxHoldMs = 10'000;
 constexpr int kDragSteps = 8;
-// A page's input batch: how many events it may carry, how long its stream
-// id may be, and how long a batch waits for a lost predecessor.
-constexpr std::size_t kMaxBatchEvents = 256;
-constexpr std::size_t kMaxStreamId = 64;
+// How long a page's input batch waits for a lost predecessor.
 constexpr std::chrono::milliseconds kInputGapWait{5000};
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -74,110 +72,24 @@ std::optional<json> Body(const httplib::Request& req, httplib::Response& res) {
   return body;
 }
 
-std::optional<int> IntField(const json& body, const char* name, httplib::Response& res) {
-  auto it = body.find(name);
-  if (it == body.end() || !it->is_number_integer()) {
-    Fail(res, 400, std::string("'") + name + "' must be an integer");
-    return std::nullopt;
-  }
-  // A number above the largest signed one is read as unsigned; taken as
-  // signed it would wrap to a small negative one.
-  const bool huge = it->is_number_unsigned() && it->get<std::uint64_t>() > 100000;
-  const auto value = huge ? 0 : it->get<long long>();
-  if (huge || value < -100000 || value > 100000) {
-    Fail(res, 400, std::string("'") + name + "' is out of range");
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
+// A checked parameter (CheckArgs) as the device uses it.
+int Int(const json& args, const char* name) { return args.at(name).get<int>(); }
+
+PenAction PenActionOf(const json& args) {
+  const std::string& action = args.at("action").get_ref<const std::string&>();
+  return action == "down" ? PenAction::Down : action == "up" ? PenAction::Up : PenAction::Move;
 }
 
-std::optional<std::string> TextField(const json& body, const char* name, httplib::Response& res) {
-  auto it = body.find(name);
-  if (it == body.end() || !it->is_string()) {
-    Fail(res, 400, std::string("'") + name + "' must be a string");
-    return std::nullopt;
-  }
-  return it->get<std::string>();
-}
+BYTE KeyOf(const json& args) { return *VirtualKeyNamed(args.at("name").get<std::string>()); }
 
-// The pen action of a body's "action" field.
-std::optional<PenAction> PenActionField(const json& body, httplib::Response& res) {
-  auto action = TextField(body, "action", res);
-  if (!action) return std::nullopt;
-  if (*action == "down") return PenAction::Down;
-  if (*action == "up") return PenAction::Up;
-  if (*action == "move") return PenAction::Move;
-  Fail(res, 400, "'action' is down, move or up");
-  return std::nullopt;
-}
-
-// The virtual key of a body's "name" field (KeyNames.h).
-std::optional<BYTE> KeyField(const json& body, httplib::Response& res) {
-  auto name = TextField(body, "name", res);
-  if (!name) return std::nullopt;
-  const auto key = VirtualKeyNamed(*name);
-  if (!key) Fail(res, 400, "there is no key named '" + *name + "'");
-  return key;
-}
-
-// One event of a page's input batch: a pen action, or a key or hardware
-// button pressed or released.
-struct InputEvent {
-  enum class Kind { kPen, kKey } kind = Kind::kPen;
-  PenAction pen = PenAction::Move;
-  POINT point{};
-  BYTE key = 0;
-  bool down = false;
-};
-
-// The events of a batch, or the sentence that says what is wrong with it.
-std::optional<std::vector<InputEvent>> InputEvents(const json& body, httplib::Response& res) {
-  auto list = body.find("events");
-  if (list == body.end() || !list->is_array()) {
-    Fail(res, 400, "'events' must be an array");
-    return std::nullopt;
+// The route of an address: the library reads it as a regular expression.
+std::string RoutePattern(const ApiVerbSpec& spec) {
+  std::string pattern;
+  for (char c : PathOf(spec)) {
+    if (c == '.') pattern += '\\';
+    pattern += c;
   }
-  if (list->size() > kMaxBatchEvents) {
-    Fail(res, 400, "a batch carries at most " + std::to_string(kMaxBatchEvents) + " events");
-    return std::nullopt;
-  }
-  std::vector<InputEvent> events;
-  for (const json& item : *list) {
-    if (!item.is_object()) {
-      Fail(res, 400, "each event must be a JSON object");
-      return std::nullopt;
-    }
-    auto type = TextField(item, "type", res);
-    if (!type) return std::nullopt;
-    InputEvent event;
-    if (*type == "pen") {
-      auto action = PenActionField(item, res);
-      if (!action) return std::nullopt;
-      event.pen = *action;
-      auto x = IntField(item, "x", res);
-      if (!x) return std::nullopt;
-      auto y = IntField(item, "y", res);
-      if (!y) return std::nullopt;
-      event.point = POINT{*x, *y};
-    } else if (*type == "key" || *type == "button") {
-      const auto key = KeyField(item, res);
-      if (!key) return std::nullopt;
-      auto state = TextField(item, "state", res);
-      if (!state) return std::nullopt;
-      if (*state != "down" && *state != "up") {
-        Fail(res, 400, "'state' is down or up");
-        return std::nullopt;
-      }
-      event.kind = InputEvent::Kind::kKey;
-      event.key = *key;
-      event.down = *state == "down";
-    } else {
-      Fail(res, 400, "an event's 'type' is pen, key or button");
-      return std::nullopt;
-    }
-    events.push_back(event);
-  }
-  return events;
+  return pattern;
 }
 
 }  // namespace
@@ -269,7 +181,8 @@ void ControlServer::Routes() {
       std::string given = req.get_header_value("X-Voltora-Token");
       // A token in the address ends up in histories and logs, so it is taken
       // only where a browser cannot send the header.
-      const bool browserOnly = req.path == "/api/events" || req.path == "/api/screen.png";
+      const ApiVerbSpec* spec = FindVerb(std::string_view(req.path).substr(5));
+      const bool browserOnly = spec != nullptr && spec->tokenInAddress;
       if (given.empty() && browserOnly && req.has_param("token")) given = req.get_param_value("token");
       if (!SameText(given, token_)) {
         Fail(res, 403, "the device's token is missing or wrong");
@@ -288,218 +201,200 @@ void ControlServer::Routes() {
     });
   }
 
-  server.Get("/api/info", [this](const httplib::Request&, httplib::Response& res) {
-    const ScreenInfo screen = windows_.Screen();
-    Answer(res, 200,
-           json{{"width", screen.width},
-                {"height", screen.height},
-                {"dpi", screen.dpi},
-                {"display", windows_.DisplayOn() ? "on" : "off"}});
-  });
-
-  server.Get("/api/screen.png", [this](const httplib::Request&, httplib::Response& res) {
-    const Snapshot shot = windows_.Capture();
-    auto png = EncodePng(shot);
-    if (!png) return Fail(res, 500, png.error().message);
-    res.set_header("X-Voltora-Frame", std::to_string(shot.frame));
-    res.set_content(std::string(png->begin(), png->end()), "image/png");
-  });
-
-  // Server-sent events: "frame N" whenever the screen changed.
-  server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
-    auto slot = streams_.Take();
-    if (!slot) return Fail(res, 503, "the device has as many event streams open as it serves");
-    res.set_chunked_content_provider("text/event-stream", [this, slot, last = std::uint64_t{0}, shownOn = -1](
-                                                              std::size_t, httplib::DataSink& sink) mutable {
-      if (stopping_) return false;
-      const std::uint64_t frame = windows_.WaitForFrame(last, kStreamWaitMs);
-      if (frame == 0 || stopping_) return false;
-      std::string event;
-      // The display's state comes as an event of its own when it changed,
-      // so that the page can show the power off.
-      const int on = windows_.DisplayOn() ? 1 : 0;
-      if (on != shownOn) {
-        event = std::string("event: display\ndata: ") + (on != 0 ? "on" : "off") + "\n\n";
-        shownOn = on;
+  // Every verb of the table, its parameters checked before it is served.
+  for (const ApiVerbSpec& spec : kApiVerbs) {
+    auto handler = [this, &spec](const httplib::Request& req, httplib::Response& res) {
+      json args = json::object();
+      if (spec.method == HttpMethod::kPost) {
+        auto body = Body(req, res);
+        if (!body) return;
+        args = std::move(*body);
+      } else {
+        for (const auto& [name, value] : req.params) args[name] = value;
       }
-      if (frame != last) {
-        event += "data: " + std::to_string(frame) + "\n\n";
-        last = frame;
-      } else if (event.empty()) {
-        event = ": idle\n\n";
+      if (auto fault = CheckArgs(spec.params, args)) return Fail(res, 400, *fault);
+      Serve(spec.verb, args, res);
+    };
+    if (spec.method == HttpMethod::kGet) {
+      server.Get(RoutePattern(spec), handler);
+    } else {
+      server.Post(RoutePattern(spec), handler);
+    }
+  }
+}
+
+void ControlServer::Serve(ApiVerb verb, const json& args, httplib::Response& res) {
+  switch (verb) {
+    case ApiVerb::kInfo: {
+      const ScreenInfo screen = windows_.Screen();
+      return Answer(res, 200,
+                    json{{"width", screen.width},
+                         {"height", screen.height},
+                         {"dpi", screen.dpi},
+                         {"display", windows_.DisplayOn() ? "on" : "off"}});
+    }
+    case ApiVerb::kVerbs:
+      return Answer(res, 200, VerbsJson());
+    case ApiVerb::kScreen: {
+      const Snapshot shot = windows_.Capture();
+      auto png = EncodePng(shot);
+      if (!png) return Fail(res, 500, png.error().message);
+      res.set_header("X-Voltora-Frame", std::to_string(shot.frame));
+      return res.set_content(std::string(png->begin(), png->end()), "image/png");
+    }
+    case ApiVerb::kEvents:
+      return Events(res);
+    case ApiVerb::kWindows:
+      return Windows(res);
+    case ApiVerb::kProcess:
+      return Process(args, res);
+    case ApiVerb::kInput:
+      return Input(args, res);
+    case ApiVerb::kPen:
+      windows_.Pen(PenActionOf(args), POINT{Int(args, "x"), Int(args, "y")});
+      return Answer(res, 200, json{{"ok", true}});
+    case ApiVerb::kTap:
+      return Tap(args, res);
+    case ApiVerb::kDrag:
+      return Drag(args, res);
+    case ApiVerb::kKey:
+    case ApiVerb::kButton:
+      return Press(args, res);
+    case ApiVerb::kRotate: {
+      windows_.Rotate();
+      const ScreenInfo screen = windows_.Screen();
+      return Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}});
+    }
+    case ApiVerb::kPower:
+      return Answer(res, 200, json{{"on", windows_.TogglePower()}});
+    case ApiVerb::kLaunch: {
+      auto pid = launcher_.Launch(Utf8ToUtf16(args.at("path").get<std::string>()),
+                                  Utf8ToUtf16(args.value("args", std::string())));
+      if (!pid) return Fail(res, 400, pid.error().message);
+      return Answer(res, 200, json{{"pid", *pid}});
+    }
+    case ApiVerb::kStop:
+      Answer(res, 200, json{{"ok", true}});
+      if (onStop_) onStop_();
+      return;
+  }
+}
+
+// Server-sent events: the whole screen first, then each change as the
+// rectangle it painted (FrameEvents.h), and the display's state. A viewer
+// that reads slowly gets the rectangle of every change since its last frame
+// at once, so it never falls further behind than one event.
+void ControlServer::Events(httplib::Response& res) {
+  auto slot = streams_.Take();
+  if (!slot) return Fail(res, 503, "the device has as many event streams open as it serves");
+  res.set_chunked_content_provider("text/event-stream", [this, slot, shown = std::uint64_t{0}, shownOn = -1](
+                                                            std::size_t, httplib::DataSink& sink) mutable {
+    if (stopping_) return false;
+    const std::uint64_t frame = windows_.WaitForFrame(shown, kStreamWaitMs);
+    if (frame == 0 || stopping_) return false;
+    // A page whose stream broke tries again after a second.
+    std::string event = shown == 0 ? "retry: 1000\n\n" : "";
+    // The display's state comes as an event of its own when it changed, so
+    // that the page can show the power off.
+    const int on = windows_.DisplayOn() ? 1 : 0;
+    if (on != shownOn) {
+      event += std::string("event: display\ndata: ") + (on != 0 ? "on" : "off") + "\n\n";
+      shownOn = on;
+    }
+    if (frame != shown) {
+      const Snapshot shot = windows_.CaptureSince(shown);
+      if (shot.width > 0) {
+        auto text = FrameEvent(shot);
+        if (!text) return false;
+        event += *text;
       }
-      return sink.write(event.data(), event.size());
-    });
-  });
-
-  server.Post("/api/pen", [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    auto action = PenActionField(*body, res);
-    if (!action) return;
-    auto x = IntField(*body, "x", res);
-    if (!x) return;
-    auto y = IntField(*body, "y", res);
-    if (!y) return;
-    windows_.Pen(*action, POINT{*x, *y});
-    Answer(res, 200, json{{"ok", true}});
-  });
-
-  // The page's input: pen, keys and buttons in numbered batches, applied in
-  // the order the user made them (InputSequencer.h). A batch that is not
-  // well formed is refused whole, nothing of it applied.
-  server.Post("/api/input", [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    auto stream = TextField(*body, "stream", res);
-    if (!stream) return;
-    if (stream->empty() || stream->size() > kMaxStreamId) {
-      return Fail(res, 400, "'stream' is 1 to " + std::to_string(kMaxStreamId) + " characters");
+      shown = shot.frame;
+    } else if (event.empty()) {
+      event = ": idle\n\n";
     }
-    auto seq = body->find("seq");
-    if (seq == body->end() || !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0) {
-      return Fail(res, 400, "'seq' must be a positive integer");
-    }
-    auto events = InputEvents(*body, res);
-    if (!events) return;
-    const auto outcome = sequencer_->Run(*stream, seq->get<std::uint64_t>(), [&] {
-      for (const InputEvent& event : *events) {
-        if (event.kind == InputEvent::Kind::kPen) {
-          windows_.Pen(event.pen, event.point);
-        } else {
-          windows_.Key(event.key, event.down);
-        }
+    return sink.write(event.data(), event.size());
+  });
+}
+
+void ControlServer::Windows(httplib::Response& res) {
+  json list = json::array();
+  for (const WindowRow& row : windows_.Windows()) {
+    list.push_back(json{{"id", row.id},
+                        {"pid", row.processId},
+                        {"class", Utf16ToUtf8(row.className)},
+                        {"title", Utf16ToUtf8(row.title)},
+                        {"rect", {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}},
+                        {"visible", row.visible},
+                        {"foreground", row.foreground}});
+  }
+  Answer(res, 200, json{{"windows", list}});
+}
+
+// What became of a program the device started: running, or its exit code
+// (the device remembers the last 256).
+void ControlServer::Process(const json& args, httplib::Response& res) {
+  const std::string& text = args.at("pid").get_ref<const std::string&>();
+  const auto id = static_cast<pid_t>(std::stol(text));
+  if (auto state = launcher_.State(id)) {
+    if (state->running) return Answer(res, 200, json{{"pid", id}, {"running", true}});
+    return Answer(res, 200, json{{"pid", id}, {"running", false}, {"exitCode", state->exitCode}});
+  }
+  Fail(res, 404, "the device knows no program with process id " + text);
+}
+
+// The page's input: pen, keys and buttons in numbered batches, applied in
+// the order the user made them (InputSequencer.h). A batch that is not well
+// formed was refused whole by CheckArgs, nothing of it applied.
+void ControlServer::Input(const json& args, httplib::Response& res) {
+  const auto outcome = sequencer_->Run(args.at("stream").get<std::string>(), args.at("seq").get<std::uint64_t>(), [&] {
+    for (const json& event : args.at("events")) {
+      if (event.at("type") == "pen") {
+        windows_.Pen(PenActionOf(event), POINT{Int(event, "x"), Int(event, "y")});
+      } else {
+        windows_.Key(KeyOf(event), event.at("state") == "down");
       }
-    });
-    Answer(res, 200, json{{"applied", outcome == InputSequencer::Outcome::kApplied}});
-  });
-
-  server.Post("/api/tap", [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    auto x = IntField(*body, "x", res);
-    if (!x) return;
-    auto y = IntField(*body, "y", res);
-    if (!y) return;
-    if (!OnScreen(*x, *y, res)) return;
-    windows_.Pen(PenAction::Down, POINT{*x, *y});
-    windows_.Pen(PenAction::Up, POINT{*x, *y});
-    Answer(res, 200, json{{"ok", true}});
-  });
-
-  server.Post("/api/drag", [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    int v[4] = {};
-    const char* names[] = {"x1", "y1", "x2", "y2"};
-    for (int i = 0; i < 4; ++i) {
-      auto value = IntField(*body, names[i], res);
-      if (!value) return;
-      v[i] = *value;
     }
-    if (!OnScreen(v[0], v[1], res) || !OnScreen(v[2], v[3], res)) return;
-    windows_.Pen(PenAction::Down, POINT{v[0], v[1]});
-    for (int step = 1; step <= kDragSteps; ++step) {
-      windows_.Pen(PenAction::Move,
-                   POINT{v[0] + (v[2] - v[0]) * step / kDragSteps, v[1] + (v[3] - v[1]) * step / kDragSteps});
-    }
-    windows_.Pen(PenAction::Up, POINT{v[2], v[3]});
-    Answer(res, 200, json{{"ok", true}});
   });
+  Answer(res, 200, json{{"applied", outcome == InputSequencer::Outcome::kApplied}});
+}
 
-  // A key or button: pressed and released, or held for holdMs, or only
-  // pressed or only released ("state": "down" or "up").
-  auto press = [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    const auto key = KeyField(*body, res);
-    if (!key) return;
-    int hold = 0;
-    if (body->contains("holdMs")) {
-      auto value = IntField(*body, "holdMs", res);
-      if (!value) return;
-      if (*value < 0 || *value > kMaxHoldMs) return Fail(res, 400, "'holdMs' is 0 to 10000");
-      hold = *value;
-    }
-    std::string state;
-    if (auto it = body->find("state"); it != body->end()) {
-      if (!it->is_string() || (*it != "down" && *it != "up")) return Fail(res, 400, "'state' is down or up");
-      state = it->get<std::string>();
-    }
-    // A hold keeps its connection for its whole length.
-    std::shared_ptr<void> slot;
-    if (hold > 0 && !(slot = holds_.Take())) return Fail(res, 503, "the device holds as many keys as it serves");
-    if (state != "up") windows_.Key(*key, true);
-    if (hold > 0) {
-      std::unique_lock lock(stopLock_);
-      stopped_.wait_for(lock, std::chrono::milliseconds(hold), [this] { return stopping_.load(); });
-    }
-    if (state != "down") windows_.Key(*key, false);
-    Answer(res, 200, json{{"ok", true}});
-  };
-  server.Post("/api/key", press);
-  server.Post("/api/button", press);
+void ControlServer::Tap(const json& args, httplib::Response& res) {
+  const POINT point{Int(args, "x"), Int(args, "y")};
+  if (!OnScreen(point.x, point.y, res)) return;
+  windows_.Pen(PenAction::Down, point);
+  windows_.Pen(PenAction::Up, point);
+  Answer(res, 200, json{{"ok", true}});
+}
 
-  server.Post("/api/rotate", [this](const httplib::Request&, httplib::Response& res) {
-    windows_.Rotate();
-    const ScreenInfo screen = windows_.Screen();
-    Answer(res, 200, json{{"width", screen.width}, {"height", screen.height}});
-  });
+void ControlServer::Drag(const json& args, httplib::Response& res) {
+  const POINT from{Int(args, "x1"), Int(args, "y1")};
+  const POINT to{Int(args, "x2"), Int(args, "y2")};
+  if (!OnScreen(from.x, from.y, res) || !OnScreen(to.x, to.y, res)) return;
+  windows_.Pen(PenAction::Down, from);
+  for (int step = 1; step <= kDragSteps; ++step) {
+    windows_.Pen(PenAction::Move,
+                 POINT{from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps});
+  }
+  windows_.Pen(PenAction::Up, to);
+  Answer(res, 200, json{{"ok", true}});
+}
 
-  server.Post("/api/power", [this](const httplib::Request&, httplib::Response& res) {
-    Answer(res, 200, json{{"on", windows_.TogglePower()}});
-  });
-
-  server.Get("/api/windows", [this](const httplib::Request&, httplib::Response& res) {
-    json list = json::array();
-    for (const WindowRow& row : windows_.Windows()) {
-      list.push_back(json{{"id", row.id},
-                          {"pid", row.processId},
-                          {"class", Utf16ToUtf8(row.className)},
-                          {"title", Utf16ToUtf8(row.title)},
-                          {"rect", {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}},
-                          {"visible", row.visible},
-                          {"foreground", row.foreground}});
-    }
-    Answer(res, 200, json{{"windows", list}});
-  });
-
-  server.Post("/api/launch", [this](const httplib::Request& req, httplib::Response& res) {
-    auto body = Body(req, res);
-    if (!body) return;
-    auto path = TextField(*body, "path", res);
-    if (!path) return;
-    std::string args;
-    if (auto it = body->find("args"); it != body->end()) {
-      if (!it->is_string()) return Fail(res, 400, "'args' must be a string");
-      args = it->get<std::string>();
-    }
-    auto pid = launcher_.Launch(Utf8ToUtf16(*path), Utf8ToUtf16(args));
-    if (!pid) return Fail(res, 400, pid.error().message);
-    Answer(res, 200, json{{"pid", *pid}});
-  });
-
-  // What became of a program the device started: running, or its exit
-  // code (the device remembers the last 256).
-  server.Get("/api/process", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string text = req.get_param_value("pid");
-    char* end = nullptr;
-    const long pid = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
-      return Fail(res, 400, "'pid' must be a process id");
-    }
-    const auto id = static_cast<pid_t>(pid);
-    if (auto state = launcher_.State(id)) {
-      if (state->running) return Answer(res, 200, json{{"pid", id}, {"running", true}});
-      return Answer(res, 200, json{{"pid", id}, {"running", false}, {"exitCode", state->exitCode}});
-    }
-    Fail(res, 404, "the device knows no program with process id " + text);
-  });
-
-  server.Post("/api/stop", [this](const httplib::Request&, httplib::Response& res) {
-    Answer(res, 200, json{{"ok", true}});
-    if (onStop_) onStop_();
-  });
+// A key or button: pressed and released, or held for holdMs, or only
+// pressed or only released ("state": "down" or "up").
+void ControlServer::Press(const json& args, httplib::Response& res) {
+  const BYTE key = KeyOf(args);
+  const int hold = args.value("holdMs", 0);
+  const std::string state = args.value("state", std::string());
+  // A hold keeps its connection for its whole length.
+  std::shared_ptr<void> slot;
+  if (hold > 0 && !(slot = holds_.Take())) return Fail(res, 503, "the device holds as many keys as it serves");
+  if (state != "up") windows_.Key(key, true);
+  if (hold > 0) {
+    std::unique_lock lock(stopLock_);
+    stopped_.wait_for(lock, std::chrono::milliseconds(hold), [this] { return stopping_.load(); });
+  }
+  if (state != "down") windows_.Key(key, false);
+  Answer(res, 200, json{{"ok", true}});
 }
 
 }  // namespace platform::device

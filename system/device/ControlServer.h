@@ -15,10 +15,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
 #include "base/Result.h"
+#include "device/ControlApi.h"
 #include "device/ProcessLauncher.h"
 #include "device/SlotLimit.h"
 #include "device/WindowServer.h"
@@ -48,6 +50,15 @@ class ControlServer {
 
  private:
   void Routes();
+  // Serves a verb whose parameters were checked (ControlApi.h).
+  void Serve(ApiVerb verb, const nlohmann::json& args, httplib::Response& res);
+  void Events(httplib::Response& res);
+  void Windows(httplib::Response& res);
+  void Process(const nlohmann::json& args, httplib::Response& res);
+  void Input(const nlohmann::json& args, httplib::Response& res);
+  void Tap(const nlohmann::json& args, httplib::Response& res);
+  void Drag(const nlohmann::json& args, httplib::Response& res);
+  void Press(const nlohmann::json& args, httplib::Response& res);
   bool Allowed(const std::string& host, const std::string& origin) const;
   // Whether x,y lies on the screen; if not, answers 400 saying so.
   bool OnScreen(int x, int y, httplib::Response& res) const;

@@ -226,18 +226,26 @@ std::vector<WindowRow> WindowServer::Windows() const {
   return rows;
 }
 
-Snapshot WindowServer::Capture() const {
+Snapshot WindowServer::Capture() const { return CaptureSince(0); }
+
+Snapshot WindowServer::CaptureSince(std::uint64_t shown) const {
   Lock lock(lock_);
   Snapshot shot;
   shot.frame = frameNumber_;
   if (!frame_) return shot;
-  shot.width = frame_->Width();
-  shot.height = frame_->Height();
+  shot.screenWidth = frame_->Width();
+  shot.screenHeight = frame_->Height();
+  const RECT area = composed_.Since(shown, shot.screenWidth, shot.screenHeight);
+  if (IsEmptyRect(area)) return shot;
+  shot.left = area.left;
+  shot.top = area.top;
+  shot.width = area.right - area.left;
+  shot.height = area.bottom - area.top;
   shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
   std::uint8_t* out = shot.rgb.data();
-  for (int y = 0; y < shot.height; ++y) {
+  for (int y = area.top; y < area.bottom; ++y) {
     const std::uint8_t* row = frame_->Row(y);
-    for (int x = 0; x < shot.width; ++x, out += 3) {
+    for (int x = area.left; x < area.right; ++x, out += 3) {
       out[0] = row[x * 4 + 2];
       out[1] = row[x * 4 + 1];
       out[2] = row[x * 4];
@@ -270,6 +278,7 @@ void WindowServer::Publish() {
         },
         state_.busy, state_.screen.dpi);
   }
+  composed_.Record(frameNumber_ + 1, damage);
   damage = RECT{0, 0, 0, 0};
   ++frameNumber_;
   framed_.notify_all();

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "device/ClientSession.h"
+#include "device/FrameDamage.h"
 #include "device/ProcessLauncher.h"
 #include "device/ServerState.h"
 #include "gdi/Surface.h"
@@ -51,12 +52,17 @@ struct WindowRow {
   bool foreground = false;
 };
 
-// A copy of the screen as it was composed.
+// A copy of the screen, or of the part of it at left,top, as it was
+// composed.
 struct Snapshot {
   std::uint64_t frame = 0;
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // top-down rows, 3 bytes a pixel
+  int left = 0;
+  int top = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
 };
 
 class WindowServer {
@@ -94,6 +100,10 @@ class WindowServer {
   ScreenInfo Screen() const;
   std::vector<WindowRow> Windows() const;
   Snapshot Capture() const;
+  // The part of the newest frame that changed after frame `shown`
+  // (FrameDamage.h): empty when nothing did, the whole screen when `shown`
+  // is 0 or too old.
+  Snapshot CaptureSince(std::uint64_t shown) const;
   // Waits until a frame newer than `after` is composed, at most timeoutMs
   // (real time); returns the newest frame number, or 0 once shut down.
   std::uint64_t WaitForFrame(std::uint64_t after, int timeoutMs);
@@ -124,6 +134,7 @@ class WindowServer {
   std::condition_variable framed_;
   bool shutDown_ = false;
   std::shared_ptr<Surface> frame_;
+  FrameDamage composed_;
   std::uint64_t frameNumber_ = 1;
 
   ServerState state_;

@@ -1,5 +1,6 @@
 #include "device/tests/DeviceHarness.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "device/ControlApi.h"
 #include "devicelink/ControlFile.h"
 
 namespace platform::device::testing {
@@ -66,15 +68,15 @@ bool DeviceHarness::StopAt(const std::filesystem::path& root) {
   auto control = link::ControlFile::Read(root / ".run");
   if (!control) return false;
   httplib::Client client("127.0.0.1", control->port);
-  auto result =
-      client.Post("/api/stop", httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
+  auto result = client.Post(PathOf(SpecOf(ApiVerb::kStop)).c_str(),
+                            httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
   return result && result->status == 200;
 }
 
 int DeviceHarness::Stop() {
   if (stopped_ || !device_) return -1;
   stopped_ = true;
-  if (port_ != 0) Post("stop", json::object());
+  if (port_ != 0) Call(ApiVerb::kStop);
   return device_->Wait().exitCode;
 }
 
@@ -85,13 +87,34 @@ int DeviceHarness::Kill() {
   return device_->Wait().exitCode;
 }
 
+std::optional<json> DeviceHarness::Call(ApiVerb verb, const json& args) {
+  const ApiVerbSpec& spec = SpecOf(verb);
+  const httplib::Headers headers{{"X-Voltora-Token", token_}};
+  httplib::Params query;
+  for (const auto& [name, value] : args.items()) {
+    query.emplace(name, value.is_string() ? value.get<std::string>() : value.dump());
+  }
+  auto result = spec.method == HttpMethod::kGet
+                    ? client_->Get(PathOf(spec), query, headers)
+                    : client_->Post(PathOf(spec).c_str(), headers, args.dump(), "application/json");
+  if (!result || result->status != 200) return std::nullopt;
+  if (verb == ApiVerb::kScreen) return json{{"png", result->body}};
+  return json::parse(result->body, nullptr, false);
+}
+
 std::optional<json> DeviceHarness::Get(const std::string& path) {
+  const ApiVerbSpec* spec = FindVerb(path.substr(0, path.find('?')));
+  if (spec == nullptr || spec->method != HttpMethod::kGet)
+    ADD_FAILURE() << "GET " << path << " is not a verb of the API";
   auto result = client_->Get(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}});
   if (!result || result->status != 200) return std::nullopt;
   return json::parse(result->body, nullptr, false);
 }
 
 std::optional<json> DeviceHarness::Post(const std::string& path, const json& body) {
+  const ApiVerbSpec* spec = FindVerb(path);
+  if (spec == nullptr || spec->method != HttpMethod::kPost)
+    ADD_FAILURE() << "POST " << path << " is not a verb of the API";
   auto result = client_->Post(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}}, body.dump(),
                               "application/json");
   if (!result || result->status != 200) return std::nullopt;
@@ -106,17 +129,19 @@ int DeviceHarness::Status(const std::string& path, const std::map<std::string, s
 }
 
 std::optional<std::string> DeviceHarness::Screenshot() {
-  auto result = client_->Get("/api/screen.png", httplib::Headers{{"X-Voltora-Token", token_}});
-  if (!result || result->status != 200) return std::nullopt;
-  return result->body;
+  auto answer = Call(ApiVerb::kScreen);
+  if (!answer) return std::nullopt;
+  return (*answer)["png"].get<std::string>();
 }
 
 pid_t DeviceHarness::Launch(const std::string& commandLine) {
-  auto answer = Post("launch", json{{"path", kPing}, {"args", commandLine}});
+  auto answer = Call(ApiVerb::kLaunch, json{{"path", kPing}, {"args", commandLine}});
   return answer ? answer->value("pid", 0) : 0;
 }
 
-std::optional<json> DeviceHarness::Process(pid_t pid) { return Get("process?pid=" + std::to_string(pid)); }
+std::optional<json> DeviceHarness::Process(pid_t pid) {
+  return Call(ApiVerb::kProcess, json{{"pid", std::to_string(pid)}});
+}
 
 std::optional<int> DeviceHarness::WaitForExit(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -130,7 +155,7 @@ std::optional<int> DeviceHarness::WaitForExit(pid_t pid) {
 }
 
 json DeviceHarness::Windows() {
-  auto answer = Get("windows");
+  auto answer = Call(ApiVerb::kWindows);
   return answer ? (*answer)["windows"] : json::array();
 }
 

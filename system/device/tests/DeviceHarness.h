@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "device/ControlApi.h"
 #include "registry/tests/ChildProcess.h"
 
 namespace httplib {
@@ -40,7 +41,12 @@ class DeviceHarness {
   int Port() const { return port_; }
   const std::string& Token() const { return token_; }
 
-  // API calls with the token; nothing when the call failed.
+  // A verb of the API's table (ControlApi.h) with the token: a GET's
+  // arguments go into the address's query, a POST's into its JSON body. The
+  // answer's JSON (screen.png's as {png}); nothing when the call failed.
+  std::optional<json> Call(ApiVerb verb, const json& args = json::object());
+  // The same by address ("tap", "process?pid=5"), for tests that spell a
+  // request; an address that is not a verb of the table fails the test.
   std::optional<json> Get(const std::string& path);
   std::optional<json> Post(const std::string& path, const json& body);
   // The status of a call made with exactly these headers.

@@ -8,19 +8,39 @@ const screenCanvas = document.getElementById('screen');
 const screenContext = screenCanvas.getContext('2d');
 const statusLine = document.getElementById('status');
 let zoom = 1;
-let shownFrame = 0;
-let wantedFrame = 0;
-let loading = false;
 
-function api(path, body) {
-  return fetch('/api/' + path, {
-    method: body === undefined ? 'GET' : 'POST',
+// The device's verbs (GET /api/verbs): name, method and address of each.
+// Every call is built from that list; a verb it does not hold is an error.
+let verbs = null;
+
+function request(verb, args) {
+  const spec = verbs && verbs.get(verb);
+  if (!spec) return Promise.reject(new Error('the device has no verb ' + verb));
+  const post = spec.method === 'POST';
+  const query = !post && args ? '?' + new URLSearchParams(args) : '';
+  return fetch(spec.path + query, {
+    method: spec.method,
     headers: { 'X-Voltora-Token': token, 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  }).then((response) => {
-    if (!response.ok) throw new Error(path + ': ' + response.status);
+    body: post ? JSON.stringify(args || {}) : undefined,
+  });
+}
+
+function api(verb, args) {
+  return request(verb, args).then((response) => {
+    if (!response.ok) throw new Error(verb + ': ' + response.status);
     return response.json();
   });
+}
+
+function loadVerbs() {
+  return fetch('/api/verbs', { headers: { 'X-Voltora-Token': token } })
+    .then((response) => {
+      if (!response.ok) throw new Error('verbs: ' + response.status);
+      return response.json();
+    })
+    .then((list) => {
+      verbs = new Map(list.verbs.map((verb) => [verb.name, verb]));
+    });
 }
 
 function fitScreen(width, height) {
@@ -32,47 +52,48 @@ function fitScreen(width, height) {
   screenCanvas.style.height = height * zoom + 'px';
 }
 
-// Fetches the newest frame and draws it into the screen's canvas; a frame
-// announced while one loads is fetched right after it, so the picture is
-// never more than one frame behind. Each frame is fetched once and decoded
-// off the page's thread (createImageBitmap): an <img> given the address
-// again would fetch it a second time, since the device forbids caching.
-function loadFrame() {
-  if (loading || wantedFrame <= shownFrame) return;
-  loading = true;
-  const asked = wantedFrame;
-  let frame = asked;
-  fetch('/api/screen.png?frame=' + asked, { headers: { 'X-Voltora-Token': token } })
-    .then((response) => {
-      if (!response.ok) throw new Error('screen: ' + response.status);
-      // The device captures its newest frame, which may be newer than the
-      // one asked for.
-      frame = Math.max(asked, Number(response.headers.get('X-Voltora-Frame')) || 0);
-      return response.blob();
-    })
-    .then((blob) => createImageBitmap(blob))
-    .then((bitmap) => {
-      if (bitmap.width !== screenCanvas.width || bitmap.height !== screenCanvas.height) fitScreen(bitmap.width, bitmap.height);
-      screenContext.drawImage(bitmap, 0, 0);
+// The device pushes the screen over the event stream: the whole screen
+// when the stream opens, then the rectangle each change painted, as a PNG
+// in base64 ("FRAME SCREENWIDTH SCREENHEIGHT LEFT TOP WIDTH HEIGHT PNG").
+// Pictures are decoded off the page's thread as they arrive and painted in
+// the order they came, each over what the canvas shows.
+let painted = Promise.resolve();
+
+function paintFrame(data) {
+  const fields = data.split(' ');
+  if (fields.length !== 8) return;
+  const [frame, screenWidth, screenHeight, left, top, width, height] = fields.slice(0, 7).map(Number);
+  // Browsers from before Uint8Array.fromBase64 decode through atob.
+  const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(fields[7])
+    : Uint8Array.from(atob(fields[7]), (c) => c.charCodeAt(0));
+  const decoded = createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+  painted = Promise.all([decoded, painted])
+    .then(([bitmap]) => {
+      if (screenWidth !== screenCanvas.width || screenHeight !== screenCanvas.height) fitScreen(screenWidth, screenHeight);
+      screenContext.drawImage(bitmap, left, top);
       bitmap.close();
-      shownFrame = frame;
       screenCanvas.dataset.frame = String(frame);
-      loading = false;
-      loadFrame();
+      screenCanvas.dataset.painted = [left, top, width, height].join(',');
+      statusLine.textContent = 'frame ' + frame;
     })
     .catch(() => {
-      loading = false;
-      statusLine.textContent = 'the device did not send its screen';
+      statusLine.textContent = 'the device sent a picture the page cannot show';
     });
 }
 
+// Where the page stands with the device, for the person and for tests:
+// live, lost (it does not answer; the stream tries again each second) or
+// restarted (a device answers but refuses this page's token: it is a new
+// one, and only the address it printed opens it).
+function connection(state, text) {
+  document.getElementById('handheld').dataset.connection = state;
+  statusLine.textContent = text;
+}
+
 function listen() {
-  const events = new EventSource('/api/events?token=' + encodeURIComponent(token));
-  events.onmessage = (event) => {
-    wantedFrame = Math.max(wantedFrame, Number(event.data));
-    statusLine.textContent = 'frame ' + wantedFrame;
-    loadFrame();
-  };
+  const events = new EventSource(verbs.get('events').path + '?token=' + encodeURIComponent(token));
+  events.onopen = () => connection('live', 'connected');
+  events.addEventListener('frame', (event) => paintFrame(event.data));
   // The power off shows on the handheld as well as by the dark screen.
   events.addEventListener('display', (event) => {
     const off = event.data === 'off';
@@ -81,7 +102,19 @@ function listen() {
     document.getElementById('power').title = off ? 'The display is off: tap the screen or press a key' : 'Power';
   });
   events.onerror = () => {
-    statusLine.textContent = 'the device is not answering';
+    request('info')
+      .then((response) => {
+        if (response.status === 403) {
+          events.close();
+          connection('restarted', 'the device was restarted and no longer knows this page: open the address it printed');
+        } else if (events.readyState === EventSource.CLOSED) {
+          events.close();
+          connection('lost', 'the device refused the screen (' + response.status + '): reload the page');
+        }
+      })
+      .catch(() => {
+        connection('lost', 'the device is gone: it stopped or does not answer (trying again)');
+      });
   };
 }
 
@@ -202,7 +235,7 @@ for (const button of document.querySelectorAll('[data-key]')) {
 document.getElementById('rotate').addEventListener('click', () => api('rotate', {}));
 document.getElementById('power').addEventListener('click', () => api('power', {}));
 
-api('info').then((info) => {
+loadVerbs().then(() => api('info')).then((info) => {
   fitScreen(info.width, info.height);
   listen();
 }).catch((error) => {

@@ -4,7 +4,8 @@
 //   device and the shell use together while only the Today screen shows,
 //   per idle second,
 // - click to picture: a click in the web viewer until the page shows the
-//   program's new colour (median and 90th percentile of 50),
+//   program's new colour (median and 90th percentile of 50), and the
+//   median round trip of the page's input calls,
 // - the device's CPU time while idle with one program window open,
 // - the device's resident memory.
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -67,7 +68,31 @@ try {
   await device.api('launch', { path: PING, args: 'class=Alpha color=FF0000 rect=0,26,240,320' });
   await waitFor('the test window', async () => (await device.api('windows')).windows.some((w) => w.class === 'Alpha'));
   const page = await browser.newPage();
+  // The page's own clock of each click: the pointer down, the first frame
+  // event after it, and the first picture of the expected colour.
+  await page.addInitScript(() => {
+    window.clicks = [];
+    const listen = EventSource.prototype.addEventListener;
+    EventSource.prototype.addEventListener = function (type, handler, ...rest) {
+      const timed = type !== 'frame' ? handler : (event) => {
+        const click = window.clicks.at(-1);
+        if (click && click.event === undefined) click.event = performance.now() - click.down;
+        handler(event);
+      };
+      return listen.call(this, type, timed, ...rest);
+    };
+  });
   await page.goto(device.url);
+  await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    canvas.addEventListener('pointerdown', () => window.clicks.push({ down: performance.now(), expected: window.expected }), { capture: true });
+    new MutationObserver(() => {
+      const click = window.clicks.at(-1);
+      if (!click || click.shown !== undefined) return;
+      const [r, g, b] = canvas.getContext('2d').getImageData(60, 100, 1, 1).data;
+      if (((r << 16) | (g << 8) | b) === click.expected) click.shown = performance.now() - click.down;
+    }).observe(canvas, { attributes: true, attributeFilter: ['data-frame'] });
+  });
   const colourAt = `(() => {
     const canvas = document.getElementById('screen');
     const [r, g, b] = canvas.getContext('2d').getImageData(60, 100, 1, 1).data;
@@ -83,6 +108,7 @@ try {
   let expected = 0x00ff00;
   for (let i = 0; i < 50; ++i) {
     const start = performance.now();
+    await page.evaluate((colour) => { window.expected = colour; }, expected);
     await page.mouse.click(box.x + 121, box.y + 201);
     await page.waitForFunction(`${colourAt} === ${expected}`, null, { polling: 1 });
     times.push(performance.now() - start);
@@ -90,16 +116,21 @@ try {
   }
   times.sort((a, b) => a - b);
   console.log(`click to picture: median ${times[25].toFixed(1)} ms, 90th percentile ${times[45].toFixed(1)} ms`);
-  // Where the time goes: the page's own timings of its calls, request sent
-  // to answer read (the pen calls; each screen fetch, which includes
-  // capturing and encoding the frame).
+  const inPage = await page.evaluate(() => window.clicks);
+  const middle = (key) => {
+    const list = inPage.map((click) => click[key]).filter((time) => time !== undefined).sort((a, b) => a - b);
+    return list.length === 0 ? 'none' : `${list[Math.floor(list.length / 2)].toFixed(1)} ms`;
+  };
+  console.log(`in the page, median from pointer down: frame event ${middle('event')}, picture ${middle('shown')}`);
+  // Where the time goes: the page's own timings of its input calls,
+  // request sent to answer read (the pen's round trip to the device).
   const calls = await page.evaluate(() =>
     performance.getEntriesByType('resource').map((entry) => ({ name: entry.name, time: entry.responseEnd - entry.requestStart })));
   const median = (what) => {
     const list = calls.filter((call) => call.name.includes(what)).map((call) => call.time).sort((a, b) => a - b);
     return list.length === 0 ? 'none' : `${list[Math.floor(list.length / 2)].toFixed(1)} ms (${list.length} calls)`;
   };
-  console.log(`median input call ${median('/api/input')}, median screen fetch ${median('/api/screen.png')}`);
+  console.log(`median input call ${median('/api/input')}`);
   await page.close();
 
   await sleep(1000);

@@ -1,13 +1,9 @@
 // Opens the device's web viewer in chromium, clicks on a test program's
 // window and sees the program react: its title changes on the device and the
-// picture in the page turns green.
+// picture in the page turns green, painted from the changed rectangle the
+// device pushed, not from a whole screen fetched.
 //   node viewer.test.mjs DEVICE_PROGRAM PING_PROGRAM
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-
-import { PING, chromiumOptions, startDevice, waitFor } from './device.mjs';
+import { openOnRedWindow, runBrowserTest, shownColour, startDevice, waitFor } from './device.mjs';
 
 const [deviceProgram, pingProgram] = process.argv.slice(2);
 if (!deviceProgram || !pingProgram) {
@@ -15,28 +11,16 @@ if (!deviceProgram || !pingProgram) {
   process.exit(2);
 }
 
-// The colour of the viewer's picture at a screen point, as the page's canvas
-// shows it.
-async function shownColour(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById('screen');
-    const [r, g, b] = canvas.getContext('2d').getImageData(px, py, 1, 1).data;
-    return (r << 16) | (g << 8) | b;
-  }, [x, y]);
-}
-
-const profile = mkdtempSync(join(tmpdir(), 'voltora-chromium-'));
 const device = await startDevice(deviceProgram, pingProgram);
-let browser = null;
-let failed = false;
-try {
-  await device.api('launch', { path: PING, args: 'class=Alpha color=FF0000 rect=0,26,120,320' });
-  await waitFor('the test window', async () => (await device.api('windows')).windows.length === 1);
-
-  browser = await chromium.launchPersistentContext(profile, chromiumOptions());
-  const page = await browser.newPage();
-  await page.goto(device.url);
-  await waitFor('the red window in the page', async () => (await shownColour(page, 60, 100)) === 0xff0000);
+await runBrowserTest('viewer', device, async (browser) => {
+  const page = await openOnRedWindow(device, browser);
+  // Every rectangle the page paints from now on.
+  await page.evaluate(() => {
+    window.paintedAreas = [];
+    new MutationObserver(() => window.paintedAreas.push(document.getElementById('screen').dataset.painted))
+      .observe(document.getElementById('screen'), { attributes: true, attributeFilter: ['data-painted', 'data-frame'] });
+    performance.clearResourceTimings();
+  });
 
   // The small screen is shown at twice its size.
   const box = await page.locator('#screen').boundingBox();
@@ -47,6 +31,22 @@ try {
   await waitFor('the program to take the tap', async () =>
     (await device.api('windows')).windows.some((w) => w.title === 'tapped 60,100'));
   await waitFor('the green window in the page', async () => (await shownColour(page, 60, 100)) === 0x00ff00);
+  // The green came as the program's window, not the whole screen, and the
+  // page fetched no picture of its own.
+  const areas = await page.evaluate(() => window.paintedAreas.map((area) => area.split(',').map(Number)));
+  if (areas.length === 0) throw new Error('the page painted nothing after the click');
+  if (areas.some(([, , width, height]) => width * height >= 240 * 320)) {
+    throw new Error(`the page painted the whole screen: ${JSON.stringify(areas)}`);
+  }
+  const within = ([left, top, width, height]) =>
+    left >= 0 && top >= 26 && left + width <= 120 && top + height <= 320 &&
+    left <= 60 && 60 < left + width && top <= 100 && 100 < top + height;
+  if (!areas.some(within)) throw new Error(`no rectangle within the window held the click: ${JSON.stringify(areas)}`);
+  const fetched = await page.evaluate(() =>
+    performance.getEntriesByType('resource').map((entry) => entry.name).filter((name) => name.includes('screen.png')));
+  if (fetched.length > 0) throw new Error(`the page fetched ${fetched.join(', ')}`);
+  // What lies outside the window is as it was.
+  if ((await shownColour(page, 200, 100)) === 0x00ff00) throw new Error('the page turned the desktop green');
 
   // The rotate button turns the screen.
   await page.click('#rotate');
@@ -56,13 +56,4 @@ try {
   });
   await waitFor('the turned picture', async () =>
     page.evaluate(() => document.getElementById('screen').width === 320));
-  console.log('viewer test passed');
-} catch (error) {
-  failed = true;
-  console.error(`viewer test failed: ${error.message}`);
-} finally {
-  if (browser) await browser.close();
-  await device.stop();
-  rmSync(profile, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});
