@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gdi/Screen.h"
 #include "platform/WideText.h"
 #include "window/Activation.h"
 #include "window/BuiltinClasses.h"

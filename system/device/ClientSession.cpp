@@ -9,21 +9,27 @@ namespace {
 
 using namespace link;
 
-template <class Body, class... Kinds>
-constexpr bool kIsOneOf = (std::is_same_v<Body, Kinds> || ...);
+// What a client may send is what names its reply in LinkMessages.h: a
+// request names the message that answers it, a notification NoReply.
+// Everything else is the device's to send; a client that sends it is
+// dropped.
+template <class Body>
+concept SentByClients = requires {
+  typename Body::Reply;
+};
 
 // Messages the device answers under their serial.
 template <class Body>
-constexpr bool kIsRequest =
-    kIsOneOf<Body, Hello, HandleRequest, QueryOrder, QueryDescribe, QueryAt, QueryFind, QueryForeground, QueryNext,
-             PostTo, SendTo, RegisterName, ProcessStart, ProcessQuery, ProcessKill, EventOpen, HotKeyRegister,
-             HotKeyUnregister, HotKeyLend, link::Reboot>;
+constexpr bool IsRequest() {
+  if constexpr (SentByClients<Body>) {
+    return !std::is_same_v<typename Body::Reply, NoReply>;
+  } else {
+    return false;
+  }
+}
 
-// Messages only the device sends; a client that sends one is dropped.
 template <class Body>
-constexpr bool kFromDeviceOnly =
-    kIsOneOf<Body, std::monostate, Welcome, HandleGrant, WindowList, WindowAnswer, Outcome, PenEvent, KeyEvent,
-             ForegroundEvent, ScreenEvent, DeliverPost, DeliverSend, ProcessInfo, EventOpened, EventWake, TitleEvent>;
+constexpr bool kFromDeviceOnly = !SentByClients<Body>;
 
 template <class Service, class Body>
 concept HandledBy = requires(Service& service, Incoming& in, const Body& body) {
@@ -67,7 +73,7 @@ void ClientSession::Handle(ClientConnection& client, std::uint32_t serial, Messa
     }
     if (serial == 0) return client.Break("its Hello had no serial");
   }
-  const bool request = std::visit([](const auto& body) { return kIsRequest<std::decay_t<decltype(body)>>; }, message);
+  const bool request = std::visit([](const auto& body) { return IsRequest<std::decay_t<decltype(body)>>(); }, message);
   if (request) {
     if (serial == 0) return client.Break(std::string("it sent ") + NameOf(message) + " without a serial");
     if (!client.OpenRequest(serial)) {
