@@ -94,7 +94,7 @@ void WindowServer::Drop(std::uint32_t clientId, const std::string& why, bool end
   // A program without its connection has no screen and no input: the
   // device ends it when it started it, so it is never reported running
   // while it can do nothing. A process it did not start ends itself when
-  // it sees its connection close (DeviceClient::OnLoss).
+  // it sees its connection close (LinkConnection::OnLoss).
   ProcessLauncher* launcher = processes_.Launcher();
   const bool ended =
       endProcess && launcher != nullptr && static_cast<bool>(launcher->Kill(client->Pid(), kEndedByDeviceExitCode));
