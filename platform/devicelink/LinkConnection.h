@@ -49,16 +49,6 @@ constexpr std::size_t IndexOf() {
   }
 }
 
-// A message a client sends and the device answers.
-template <class T>
-concept LinkRequest = requires {
-  typename T::Reply;
-}
-&&!std::is_same_v<typename T::Reply, NoReply>;
-// A message a client sends and nothing answers.
-template <class T>
-concept LinkNotice = std::is_same_v<typename T::Reply, NoReply>;
-
 // A message the device sends that is delivered on a thread of its own.
 template <class T>
 concept OnOwnThread = requires {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,20 @@ inline constexpr std::size_t kMaxListItems = 8192;
 
 // The Reply of a notification.
 struct NoReply {};
+
+// What a client may send is what names its reply: a request names the
+// message that answers it, a notification NoReply. A message without a
+// Reply is the device's to send.
+template <class T>
+concept SentByClients = requires {
+  typename T::Reply;
+};
+// A message a client sends and the device answers under its serial.
+template <class T>
+concept LinkRequest = SentByClients<T> && !std::is_same_v<typename T::Reply, NoReply>;
+// A message a client sends and nothing answers.
+template <class T>
+concept LinkNotice = SentByClients<T> && std::is_same_v<typename T::Reply, NoReply>;
 // Replies, declared below with the device's messages.
 struct Welcome;
 struct HandleGrant;

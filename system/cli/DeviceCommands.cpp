@@ -48,9 +48,9 @@ class Api {
   // The answer's JSON, or nothing after a message naming what failed. The
   // verb's method and address come from the API's table.
   std::optional<json> Call(device::ApiVerb verb, const json& body = json::object()) {
-    const device::ApiVerbSpec& spec = device::SpecOf(verb);
-    const std::string path = device::PathOf(spec);
-    auto result = spec.method == device::HttpMethod::kPost
+    const device::VerbDeclaration& declared = device::DeclarationOf(verb);
+    const std::string path = device::PathOf(declared);
+    auto result = declared.method == device::HttpMethod::kPost
                       ? client_->Post(path.c_str(), headers_, body.dump(), "application/json")
                       : client_->Get(path.c_str(), headers_);
     if (!result) {

@@ -9,25 +9,8 @@ namespace {
 
 using namespace link;
 
-// What a client may send is what names its reply in LinkMessages.h: a
-// request names the message that answers it, a notification NoReply.
-// Everything else is the device's to send; a client that sends it is
-// dropped.
-template <class Body>
-concept SentByClients = requires {
-  typename Body::Reply;
-};
-
-// Messages the device answers under their serial.
-template <class Body>
-constexpr bool IsRequest() {
-  if constexpr (SentByClients<Body>) {
-    return !std::is_same_v<typename Body::Reply, NoReply>;
-  } else {
-    return false;
-  }
-}
-
+// A message no client may send (LinkMessages.h: it names no reply); a
+// client that sends one is dropped.
 template <class Body>
 constexpr bool kFromDeviceOnly = !SentByClients<Body>;
 
@@ -73,7 +56,7 @@ void ClientSession::Handle(ClientConnection& client, std::uint32_t serial, Messa
     }
     if (serial == 0) return client.Break("its Hello had no serial");
   }
-  const bool request = std::visit([](const auto& body) { return IsRequest<std::decay_t<decltype(body)>>(); }, message);
+  const bool request = std::visit([](const auto& body) { return LinkRequest<std::decay_t<decltype(body)>>; }, message);
   if (request) {
     if (serial == 0) return client.Break(std::string("it sent ") + NameOf(message) + " without a serial");
     if (!client.OpenRequest(serial)) {

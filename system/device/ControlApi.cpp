@@ -132,14 +132,14 @@ json ParamJson(const ApiParam& param) {
 
 }  // namespace
 
-const ApiVerbSpec* FindVerb(std::string_view name) {
-  for (const ApiVerbSpec& spec : kApiVerbs) {
-    if (spec.name == name) return &spec;
+const VerbDeclaration* FindVerb(std::string_view name) {
+  for (const VerbDeclaration& declared : kApiVerbs) {
+    if (declared.name == name) return &declared;
   }
   return nullptr;
 }
 
-std::string PathOf(const ApiVerbSpec& spec) { return "/api/" + std::string(spec.name); }
+std::string PathOf(const VerbDeclaration& declared) { return "/api/" + std::string(declared.name); }
 
 std::optional<std::string> CheckArgs(std::span<const ApiParam> params, const json& args) {
   if (!args.is_object()) return std::string("the parameters are not a JSON object");
@@ -164,15 +164,15 @@ std::optional<std::string> CheckInputEvent(const json& event) {
 
 json VerbsJson() {
   json verbs = json::array();
-  for (const ApiVerbSpec& spec : kApiVerbs) {
+  for (const VerbDeclaration& declared : kApiVerbs) {
     json params = json::array();
-    for (const ApiParam& param : spec.params) params.push_back(ParamJson(param));
-    verbs.push_back(json{{"name", spec.name},
-                         {"method", spec.method == HttpMethod::kGet ? "GET" : "POST"},
-                         {"path", PathOf(spec)},
+    for (const ApiParam& param : declared.params) params.push_back(ParamJson(param));
+    verbs.push_back(json{{"name", declared.name},
+                         {"method", declared.method == HttpMethod::kGet ? "GET" : "POST"},
+                         {"path", PathOf(declared)},
                          {"params", params},
-                         {"answers", spec.answers},
-                         {"tokenInAddress", spec.tokenInAddress}});
+                         {"answers", declared.answers},
+                         {"tokenInAddress", declared.tokenInAddress}});
   }
   return json{{"verbs", verbs}};
 }

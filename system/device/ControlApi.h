@@ -66,7 +66,7 @@ enum class ApiVerb : std::uint8_t {
   kStop,
 };
 
-struct ApiVerbSpec {
+struct VerbDeclaration {
   ApiVerb verb;
   std::string_view name;
   HttpMethod method;
@@ -113,23 +113,23 @@ inline constexpr ApiParam kKeyEventParams[] = {{"name", ParamKind::kKeyName},
 
 // clang-format off
 inline constexpr std::array kApiVerbs = {
-  ApiVerbSpec{ApiVerb::kInfo, "info", HttpMethod::kGet, {}, "{width, height, dpi, display: on|off}"},
-  ApiVerbSpec{ApiVerb::kVerbs, "verbs", HttpMethod::kGet, {}, "{verbs: [{name, method, path, params, answers}]}"},
-  ApiVerbSpec{ApiVerb::kScreen, "screen.png", HttpMethod::kGet, {}, "image/png", true},
-  ApiVerbSpec{ApiVerb::kEvents, "events", HttpMethod::kGet, {}, "text/event-stream", true},
-  ApiVerbSpec{ApiVerb::kWindows, "windows", HttpMethod::kGet, {},
+  VerbDeclaration{ApiVerb::kInfo, "info", HttpMethod::kGet, {}, "{width, height, dpi, display: on|off}"},
+  VerbDeclaration{ApiVerb::kVerbs, "verbs", HttpMethod::kGet, {}, "{verbs: [{name, method, path, params, answers}]}"},
+  VerbDeclaration{ApiVerb::kScreen, "screen.png", HttpMethod::kGet, {}, "image/png", true},
+  VerbDeclaration{ApiVerb::kEvents, "events", HttpMethod::kGet, {}, "text/event-stream", true},
+  VerbDeclaration{ApiVerb::kWindows, "windows", HttpMethod::kGet, {},
               "{windows: [{id, pid, class, title, rect, visible, foreground}]}"},
-  ApiVerbSpec{ApiVerb::kProcess, "process", HttpMethod::kGet, kProcessParams, "{pid, running, exitCode?}"},
-  ApiVerbSpec{ApiVerb::kInput, "input", HttpMethod::kPost, kInputParams, "{applied}"},
-  ApiVerbSpec{ApiVerb::kPen, "pen", HttpMethod::kPost, kPenParams, "{ok}"},
-  ApiVerbSpec{ApiVerb::kTap, "tap", HttpMethod::kPost, kPointParams, "{ok}"},
-  ApiVerbSpec{ApiVerb::kDrag, "drag", HttpMethod::kPost, kDragParams, "{ok}"},
-  ApiVerbSpec{ApiVerb::kKey, "key", HttpMethod::kPost, kPressParams, "{ok}"},
-  ApiVerbSpec{ApiVerb::kButton, "button", HttpMethod::kPost, kPressParams, "{ok}"},
-  ApiVerbSpec{ApiVerb::kRotate, "rotate", HttpMethod::kPost, {}, "{width, height}"},
-  ApiVerbSpec{ApiVerb::kPower, "power", HttpMethod::kPost, {}, "{on}"},
-  ApiVerbSpec{ApiVerb::kLaunch, "launch", HttpMethod::kPost, kLaunchParams, "{pid}"},
-  ApiVerbSpec{ApiVerb::kStop, "stop", HttpMethod::kPost, {}, "{ok}"},
+  VerbDeclaration{ApiVerb::kProcess, "process", HttpMethod::kGet, kProcessParams, "{pid, running, exitCode?}"},
+  VerbDeclaration{ApiVerb::kInput, "input", HttpMethod::kPost, kInputParams, "{applied}"},
+  VerbDeclaration{ApiVerb::kPen, "pen", HttpMethod::kPost, kPenParams, "{ok}"},
+  VerbDeclaration{ApiVerb::kTap, "tap", HttpMethod::kPost, kPointParams, "{ok}"},
+  VerbDeclaration{ApiVerb::kDrag, "drag", HttpMethod::kPost, kDragParams, "{ok}"},
+  VerbDeclaration{ApiVerb::kKey, "key", HttpMethod::kPost, kPressParams, "{ok}"},
+  VerbDeclaration{ApiVerb::kButton, "button", HttpMethod::kPost, kPressParams, "{ok}"},
+  VerbDeclaration{ApiVerb::kRotate, "rotate", HttpMethod::kPost, {}, "{width, height}"},
+  VerbDeclaration{ApiVerb::kPower, "power", HttpMethod::kPost, {}, "{on}"},
+  VerbDeclaration{ApiVerb::kLaunch, "launch", HttpMethod::kPost, kLaunchParams, "{pid}"},
+  VerbDeclaration{ApiVerb::kStop, "stop", HttpMethod::kPost, {}, "{ok}"},
 };
 // clang-format on
 
@@ -142,11 +142,11 @@ constexpr bool ApiTableInOrder() {
 }
 static_assert(ApiTableInOrder());
 
-constexpr const ApiVerbSpec& SpecOf(ApiVerb verb) { return kApiVerbs[static_cast<std::size_t>(verb)]; }
+constexpr const VerbDeclaration& DeclarationOf(ApiVerb verb) { return kApiVerbs[static_cast<std::size_t>(verb)]; }
 // The verb of a name ("tap"), or null.
-const ApiVerbSpec* FindVerb(std::string_view name);
+const VerbDeclaration* FindVerb(std::string_view name);
 // "/api/NAME".
-std::string PathOf(const ApiVerbSpec& spec);
+std::string PathOf(const VerbDeclaration& declared);
 
 // ---- The codec ------------------------------------------------------------
 

@@ -83,9 +83,9 @@ PenAction PenActionOf(const json& args) {
 BYTE KeyOf(const json& args) { return *VirtualKeyNamed(args.at("name").get<std::string>()); }
 
 // The route of an address: the library reads it as a regular expression.
-std::string RoutePattern(const ApiVerbSpec& spec) {
+std::string RoutePattern(const VerbDeclaration& declared) {
   std::string pattern;
-  for (char c : PathOf(spec)) {
+  for (char c : PathOf(declared)) {
     if (c == '.') pattern += '\\';
     pattern += c;
   }
@@ -181,8 +181,8 @@ void ControlServer::Routes() {
       std::string given = req.get_header_value("X-Voltora-Token");
       // A token in the address ends up in histories and logs, so it is taken
       // only where a browser cannot send the header.
-      const ApiVerbSpec* spec = FindVerb(std::string_view(req.path).substr(5));
-      const bool browserOnly = spec != nullptr && spec->tokenInAddress;
+      const VerbDeclaration* declared = FindVerb(std::string_view(req.path).substr(5));
+      const bool browserOnly = declared != nullptr && declared->tokenInAddress;
       if (given.empty() && browserOnly && req.has_param("token")) given = req.get_param_value("token");
       if (!SameText(given, token_)) {
         Fail(res, 403, "the device's token is missing or wrong");
@@ -202,23 +202,23 @@ void ControlServer::Routes() {
   }
 
   // Every verb of the table, its parameters checked before it is served.
-  for (const ApiVerbSpec& spec : kApiVerbs) {
-    auto handler = [this, &spec](const httplib::Request& req, httplib::Response& res) {
+  for (const VerbDeclaration& declared : kApiVerbs) {
+    auto handler = [this, &declared](const httplib::Request& req, httplib::Response& res) {
       json args = json::object();
-      if (spec.method == HttpMethod::kPost) {
+      if (declared.method == HttpMethod::kPost) {
         auto body = Body(req, res);
         if (!body) return;
         args = std::move(*body);
       } else {
         for (const auto& [name, value] : req.params) args[name] = value;
       }
-      if (auto fault = CheckArgs(spec.params, args)) return Fail(res, 400, *fault);
-      Serve(spec.verb, args, res);
+      if (auto fault = CheckArgs(declared.params, args)) return Fail(res, 400, *fault);
+      Serve(declared.verb, args, res);
     };
-    if (spec.method == HttpMethod::kGet) {
-      server.Get(RoutePattern(spec), handler);
+    if (declared.method == HttpMethod::kGet) {
+      server.Get(RoutePattern(declared), handler);
     } else {
-      server.Post(RoutePattern(spec), handler);
+      server.Post(RoutePattern(declared), handler);
     }
   }
 }

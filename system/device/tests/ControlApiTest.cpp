@@ -74,8 +74,8 @@ TEST(ControlApi, EachParameterIsCheckedWithASentence) {
        "a batch carries at most 256 events"},
   };
   for (const Case& c : cases) {
-    const auto fault = CheckArgs(SpecOf(c.verb).params, c.args);
-    EXPECT_EQ(fault.value_or(""), c.fault) << SpecOf(c.verb).name << " " << c.args.dump();
+    const auto fault = CheckArgs(DeclarationOf(c.verb).params, c.args);
+    EXPECT_EQ(fault.value_or(""), c.fault) << DeclarationOf(c.verb).name << " " << c.args.dump();
   }
 }
 
@@ -87,10 +87,10 @@ TEST(ControlApi, TheServedListNamesEveryVerbOnceWithItsAddress) {
     const std::string name = verb["name"];
     EXPECT_TRUE(names.insert(name).second) << name;
     EXPECT_EQ(verb["path"], "/api/" + name);
-    const ApiVerbSpec* spec = FindVerb(name);
-    ASSERT_NE(spec, nullptr) << name;
-    EXPECT_EQ(verb["method"], spec->method == HttpMethod::kGet ? "GET" : "POST");
-    EXPECT_EQ(verb["params"].size(), spec->params.size());
+    const VerbDeclaration* declared = FindVerb(name);
+    ASSERT_NE(declared, nullptr) << name;
+    EXPECT_EQ(verb["method"], declared->method == HttpMethod::kGet ? "GET" : "POST");
+    EXPECT_EQ(verb["params"].size(), declared->params.size());
   }
   const json tap = list[static_cast<std::size_t>(ApiVerb::kTap)];
   EXPECT_EQ(tap["params"][0],
@@ -151,11 +151,11 @@ TEST(ControlApi, TheDeviceServesTheTableAndInjectsNothingFromABadRequest) {
 
   // Every verb has its route: none of them is 404 (a POST without its
   // parameters is 400, one without any is left alone since it acts).
-  for (const ApiVerbSpec& spec : kApiVerbs) {
-    if (spec.method != HttpMethod::kPost || spec.params.empty()) continue;
-    auto result = client.Post(PathOf(spec).c_str(), token, "{}", "application/json");
-    ASSERT_TRUE(result) << spec.name;
-    EXPECT_EQ(result->status, 400) << spec.name;
+  for (const VerbDeclaration& declared : kApiVerbs) {
+    if (declared.method != HttpMethod::kPost || declared.params.empty()) continue;
+    auto result = client.Post(PathOf(declared).c_str(), token, "{}", "application/json");
+    ASSERT_TRUE(result) << declared.name;
+    EXPECT_EQ(result->status, 400) << declared.name;
   }
 }
 

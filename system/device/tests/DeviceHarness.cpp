@@ -68,7 +68,7 @@ bool DeviceHarness::StopAt(const std::filesystem::path& root) {
   auto control = link::ControlFile::Read(root / ".run");
   if (!control) return false;
   httplib::Client client("127.0.0.1", control->port);
-  auto result = client.Post(PathOf(SpecOf(ApiVerb::kStop)).c_str(),
+  auto result = client.Post(PathOf(DeclarationOf(ApiVerb::kStop)).c_str(),
                             httplib::Headers{{"X-Voltora-Token", control->token}}, "{}", "application/json");
   return result && result->status == 200;
 }
@@ -88,23 +88,23 @@ int DeviceHarness::Kill() {
 }
 
 std::optional<json> DeviceHarness::Call(ApiVerb verb, const json& args) {
-  const ApiVerbSpec& spec = SpecOf(verb);
+  const VerbDeclaration& declared = DeclarationOf(verb);
   const httplib::Headers headers{{"X-Voltora-Token", token_}};
   httplib::Params query;
   for (const auto& [name, value] : args.items()) {
     query.emplace(name, value.is_string() ? value.get<std::string>() : value.dump());
   }
-  auto result = spec.method == HttpMethod::kGet
-                    ? client_->Get(PathOf(spec), query, headers)
-                    : client_->Post(PathOf(spec).c_str(), headers, args.dump(), "application/json");
+  auto result = declared.method == HttpMethod::kGet
+                    ? client_->Get(PathOf(declared), query, headers)
+                    : client_->Post(PathOf(declared).c_str(), headers, args.dump(), "application/json");
   if (!result || result->status != 200) return std::nullopt;
   if (verb == ApiVerb::kScreen) return json{{"png", result->body}};
   return json::parse(result->body, nullptr, false);
 }
 
 std::optional<json> DeviceHarness::Get(const std::string& path) {
-  const ApiVerbSpec* spec = FindVerb(path.substr(0, path.find('?')));
-  if (spec == nullptr || spec->method != HttpMethod::kGet)
+  const VerbDeclaration* declared = FindVerb(path.substr(0, path.find('?')));
+  if (declared == nullptr || declared->method != HttpMethod::kGet)
     ADD_FAILURE() << "GET " << path << " is not a verb of the API";
   auto result = client_->Get(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}});
   if (!result || result->status != 200) return std::nullopt;
@@ -112,8 +112,8 @@ std::optional<json> DeviceHarness::Get(const std::string& path) {
 }
 
 std::optional<json> DeviceHarness::Post(const std::string& path, const json& body) {
-  const ApiVerbSpec* spec = FindVerb(path);
-  if (spec == nullptr || spec->method != HttpMethod::kPost)
+  const VerbDeclaration* declared = FindVerb(path);
+  if (declared == nullptr || declared->method != HttpMethod::kPost)
     ADD_FAILURE() << "POST " << path << " is not a verb of the API";
   auto result = client_->Post(("/api/" + path).c_str(), httplib::Headers{{"X-Voltora-Token", token_}}, body.dump(),
                               "application/json");

@@ -14,12 +14,12 @@ let zoom = 1;
 let verbs = null;
 
 function request(verb, args) {
-  const spec = verbs && verbs.get(verb);
-  if (!spec) return Promise.reject(new Error('the device has no verb ' + verb));
-  const post = spec.method === 'POST';
+  const entry = verbs && verbs.get(verb);
+  if (!entry) return Promise.reject(new Error('the device has no verb ' + verb));
+  const post = entry.method === 'POST';
   const query = !post && args ? '?' + new URLSearchParams(args) : '';
-  return fetch(spec.path + query, {
-    method: spec.method,
+  return fetch(entry.path + query, {
+    method: entry.method,
     headers: { 'X-Voltora-Token': token, 'Content-Type': 'application/json' },
     body: post ? JSON.stringify(args || {}) : undefined,
   });

@@ -19,12 +19,12 @@ async function connect(port, token) {
   if (!listed.ok) throw new Error(`verbs: ${listed.status}`);
   const verbs = new Map((await listed.json()).verbs.map((verb) => [verb.name, verb]));
   const api = async (verb, args) => {
-    const spec = verbs.get(verb);
-    if (!spec) throw new Error(`the device has no verb ${verb}`);
-    const post = spec.method === 'POST';
+    const entry = verbs.get(verb);
+    if (!entry) throw new Error(`the device has no verb ${verb}`);
+    const post = entry.method === 'POST';
     const query = !post && args ? `?${new URLSearchParams(args)}` : '';
-    const response = await fetch(`${base}${spec.path}${query}`, {
-      method: spec.method,
+    const response = await fetch(`${base}${entry.path}${query}`, {
+      method: entry.method,
       headers,
       body: post ? JSON.stringify(args || {}) : undefined,
     });
