@@ -1,0 +1,91 @@
+#include "FixedBanks.h"
+
+#include <platform/Gdi.h>
+#include <platform/ImageResources.h>
+
+#include "GaugeletContext.h"
+#include "GaugeletIds.h"
+#include "Launch.h"
+#include "foundation/DpiScale.h"
+
+namespace gaugelet {
+
+namespace {
+
+constexpr int kLauncherTop[3] = {20, 21, 15};
+constexpr int kLauncherBottom[3] = {23, 12, 0};
+constexpr int kShortcutsTop[3] = {22, 17, 15};
+constexpr int kShortcutsBottom[3] = {16, 17, 0};
+// Where the settings (right half) and help (left half) icons stand, by
+// size; Tiny has no help icon.
+constexpr POINT kSettingsAt[3] = {{4, 8}, {4, 3}, {4, 1}};
+constexpr POINT kHelpAt[3] = {{4, 23}, {4, 18}, {0, 0}};
+
+}  // namespace
+
+LauncherBank::~LauncherBank() {
+  if (icon_ != nullptr) DestroyIcon(icon_);
+}
+
+int LauncherBank::Draw(const DrawArgs& args) {
+  const int x = args.cell.left + DpiScale(3);
+  const int y = args.cell.top + DpiScale(2);
+  if (args.size == kTiny) {
+    if (!tinyLoaded_) {
+      LoadPicture(tinyIcon_, args.dc, context_.Pictures(), kPicLeftIcon);
+      tinyLoaded_ = true;
+    }
+    if (tinyIcon_.GetImageDC() != nullptr)
+      TransparentBlt(args.dc, x, y, tinyIcon_.width, tinyIcon_.height, tinyIcon_.GetImageDC(), 0, 0, tinyIcon_.width,
+                     tinyIcon_.height, kGaugeletBarKey);
+    return 1;
+  }
+  if (icon_ == nullptr)
+    icon_ = static_cast<HICON>(
+        LoadImage(context_.Instance(), MAKEINTRESOURCE(IDI_LAUNCHER), IMAGE_ICON, DpiScale(32), DpiScale(32), 0));
+  if (icon_ != nullptr) DrawIconEx(args.dc, x, y, icon_, DpiScale(32), DpiScale(32), 0, nullptr, DI_NORMAL);
+  return 1;
+}
+
+int LauncherBank::TapTop(int) {
+  RunProgram(context_.Settings().values.installDir + u"\\Vimo.exe", u"-vs");
+  return 1;
+}
+
+int LauncherBank::Width() { return DpiScale(22); }
+int LauncherBank::TopHeight(BankSize size) { return DpiScale(kLauncherTop[size]); }
+int LauncherBank::BottomHeight(BankSize size) { return DpiScale(kLauncherBottom[size]); }
+
+int ShortcutsBank::Draw(const DrawArgs& args) {
+  if (!loaded_) {
+    LoadPicture(icons_, args.dc, context_.Pictures(), kPicRightIcons);
+    loaded_ = true;
+  }
+  if (icons_.GetImageDC() == nullptr) return 1;
+  const int half = icons_.width / 2;
+  const POINT settings = kSettingsAt[args.size];
+  TransparentBlt(args.dc, args.cell.left + DpiScale(settings.x), args.cell.top + DpiScale(settings.y), half,
+                 icons_.height, icons_.GetImageDC(), half, 0, half, icons_.height, kGaugeletBarKey);
+  if (args.size != kTiny) {
+    const POINT help = kHelpAt[args.size];
+    TransparentBlt(args.dc, args.cell.left + DpiScale(help.x), args.cell.top + DpiScale(help.y), half, icons_.height,
+                   icons_.GetImageDC(), 0, 0, half, icons_.height, kGaugeletBarKey);
+  }
+  return 1;
+}
+
+int ShortcutsBank::TapTop(int) {
+  RunProgram(kControlPanelProgram, u"cplmain.cpl,13,1");
+  return 1;
+}
+
+int ShortcutsBank::TapBottom(int) {
+  RunProgram(u"peghelp", u"file:gghelp.htp#Main_Contents");
+  return 1;
+}
+
+int ShortcutsBank::Width() { return DpiScale(21); }
+int ShortcutsBank::TopHeight(BankSize size) { return DpiScale(kShortcutsTop[size]); }
+int ShortcutsBank::BottomHeight(BankSize size) { return DpiScale(kShortcutsBottom[size]); }
+
+}  // namespace gaugelet

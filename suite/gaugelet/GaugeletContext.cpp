@@ -1,0 +1,151 @@
+#include "GaugeletContext.h"
+
+#include <platform/Dialogs.h>
+#include <platform/Files.h>
+#include <platform/Gdi.h>
+#include <platform/GdiText.h>
+#include <platform/Modules.h>
+
+#include <cstring>
+
+#include "BacklightBank.h"
+#include "GaugeletIds.h"
+#include "foundation/CNibResString.h"
+#include "foundation/CNibUtility.h"
+#include "foundation/DpiScale.h"
+
+namespace gaugelet {
+
+namespace {
+
+GaugeletContext* context = nullptr;
+
+bool CanOpen(LPCWSTR path) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool CanLoad(LPCWSTR name) {
+  HMODULE module = LoadLibrary(name);
+  if (module == nullptr) return false;
+  FreeLibrary(module);
+  return true;
+}
+
+HFONT MakeFont(LONG weight) {
+  LOGFONT font{};
+  font.lfHeight = DpiScale(13);
+  font.lfWeight = weight;
+  std::memcpy(font.lfFaceName, u"Tahoma", sizeof(u"Tahoma"));
+  return CreateFontIndirect(&font);
+}
+
+}  // namespace
+
+BOOL LoadPicture(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture) {
+  CNibImage fromLibrary;
+  const BOOL haveLibrary =
+      library != nullptr && fromLibrary.LoadPngImage(reference, library, picture.id, kGaugeletPictureType, nullptr);
+  if (picture.file != nullptr &&
+      image.LoadPngImage(reference, nullptr, 0, kGaugeletPictureType, reinterpret_cast<LPCWSTR>(picture.file))) {
+    // An override of another size would draw over its neighbours.
+    if (!haveLibrary || (image.width == fromLibrary.width && image.height == fromLibrary.height)) return TRUE;
+  }
+  if (!haveLibrary) {
+    image.Release();
+    return FALSE;
+  }
+  return image.LoadPngImage(reference, library, picture.id, kGaugeletPictureType, nullptr);
+}
+
+void MeterImages::Load(HDC reference, HMODULE library) {
+  if (loaded) return;
+  LoadPicture(barVSmall, reference, library, kPicBarVSmall);
+  LoadPicture(metersV, reference, library, kPicMetersV);
+  LoadPicture(meterVNumbers, reference, library, kPicMeterVNumbers);
+  LoadPicture(barHSmall, reference, library, kPicBarHSmall);
+  LoadPicture(metersH, reference, library, kPicMetersH);
+  LoadPicture(meterHNumbers, reference, library, kPicMeterHNumbers);
+  loaded = true;
+}
+
+GaugeletContext& GaugeletContext::Current() { return *context; }
+bool GaugeletContext::Exists() { return context != nullptr; }
+
+void GaugeletContext::Attach(HINSTANCE instance) {
+  if (context == nullptr) context = new GaugeletContext(instance);
+}
+
+void GaugeletContext::Detach() {
+  delete context;
+  context = nullptr;
+}
+
+GaugeletContext::GaugeletContext(HINSTANCE instance) : instance_(instance), settings_(GetSystemMetrics(SM_CXSCREEN)) {
+  CNibUtility::Instance();
+  ReadScreenMetrics();
+  locale_.Load();
+  pictures_ = LoadLibrary(IsVga() ? u"\\Windows\\GaugeletHi.dll" : u"\\Windows\\GaugeletLo.dll");
+  if (pictures_ == nullptr) {
+    CNibResString text(locale_.LocalizedId(IDS_NO_PICTURES));
+    CNibResString caption(locale_.LocalizedId(IDS_ERROR));
+    MessageBox(nullptr, text.text != nullptr ? text.text : u"Unable to load Gaugelet Resource file",
+               caption.text != nullptr ? caption.text : u"Error", MB_OK);
+  }
+  capable_ = CanOpen(u"\\windows\\mycpl.cpl") || CanLoad(u"IPAQUtil.dll") || CanLoad(u"DellUtil.dll");
+  keyboardFocus_ = CNibUtility::Instance()->GetPlatformClass() >= 4;
+  settings_.Open();
+  settings_.Load();
+  settings_.LoadElapsed();
+}
+
+GaugeletContext::~GaugeletContext() {
+  for (auto& bank : banks_) bank.reset();
+  if (bold_ != nullptr) DeleteObject(bold_);
+  if (normal_ != nullptr) DeleteObject(normal_);
+  if (pictures_ != nullptr) FreeLibrary(pictures_);
+}
+
+HFONT GaugeletContext::BoldFont() {
+  if (bold_ == nullptr) bold_ = MakeFont(FW_BOLD);
+  return bold_;
+}
+
+HFONT GaugeletContext::NormalFont() {
+  if (normal_ == nullptr) normal_ = MakeFont(FW_NORMAL);
+  return normal_;
+}
+
+Bank* GaugeletContext::BankOf(BankKind kind, HWND owner) {
+  const auto index = static_cast<std::size_t>(kind);
+  if (index >= banks_.size() || kind == BankKind::kNone) return nullptr;
+  std::lock_guard guard(banksLock_);
+  if (!banks_[index]) {
+    std::unique_ptr<Bank> bank;
+    switch (kind) {
+      case BankKind::kBacklight:
+        bank = std::make_unique<BacklightBank>(*this);
+        break;
+      default:
+        // Kinds still to come leave their cells empty.
+        return nullptr;
+    }
+    bank->Init(instance_, owner);
+    banks_[index] = std::move(bank);
+  }
+  return banks_[index].get();
+}
+
+Bank* GaugeletContext::ExistingBank(BankKind kind) const {
+  const auto index = static_cast<std::size_t>(kind);
+  std::lock_guard guard(banksLock_);
+  return index < banks_.size() ? banks_[index].get() : nullptr;
+}
+
+BacklightBank* GaugeletContext::Backlight(HWND owner) {
+  return static_cast<BacklightBank*>(BankOf(BankKind::kBacklight, owner));
+}
+
+}  // namespace gaugelet

@@ -1,0 +1,307 @@
+// The Today item as the Today screen drives it: Gaugelet.dll loaded from
+// the device root, its window a child of a Today window that answers the
+// colour and watermark requests, its refresh queries, taps and keys on the
+// standalone screen. The bank strip's cells are checked on the library's
+// own code linked into the test.
+#include <gtest/gtest.h>
+#include <platform/Dialogs.h>
+#include <platform/Modules.h>
+#include <platform/Registry.h>
+#include <platform/Synch.h>
+#include <platform/Today.h>
+#include <platform/Window.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "BacklightBank.h"
+#include "BankStrip.h"
+#include "GaugeletContext.h"
+#include "WindowTestKit.h"
+#include "root/DeviceRoot.h"
+
+namespace gaugelet {
+namespace {
+
+constexpr COLORREF kWatermark = RGB(200, 220, 255);
+constexpr int kTodayTop = 26;
+constexpr int kItemTop = 20;
+
+// Answers every message box that opens while it lives, and remembers
+// their captions.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer()
+      : thread_([this] {
+          while (!stop_) {
+            if (HWND box = FindWindow(nullptr, u"Error"); box != nullptr) {
+              ++answered_;
+              PostMessage(box, WM_COMMAND, IDOK, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~MessageBoxAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Answered() const { return answered_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::thread thread_;
+};
+
+class GaugeletItemTest : public platform::testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    windows_ = platform::DeviceRoot::Current()->Path() / "Windows";
+    std::filesystem::create_directories(windows_);
+    std::filesystem::copy_file(GAUGELET_LIBRARY, windows_ / "Gaugelet.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const char* pictures : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
+      if (std::filesystem::exists(pictures))
+        std::filesystem::copy_file(pictures, windows_ / std::filesystem::path(pictures).filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    DWORD disposition = 0;
+    RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key_, &disposition);
+    today_ = platform::testing::CreateRecorded(0, WS_VISIBLE, 0, kTodayTop, 240, 294, nullptr,
+                                               [](HWND, UINT message, WPARAM, LPARAM lParam) {
+                                                 if (message == TODAYM_GETCOLOR)
+                                                   return std::optional<LRESULT>(RGB(0, 0, 0));
+                                                 if (message == TODAYM_DRAWWATERMARK) {
+                                                   auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
+                                                   HBRUSH brush = CreateSolidBrush(kWatermark);
+                                                   FillRect(info->hdc, &info->rc, brush);
+                                                   DeleteObject(brush);
+                                                   return std::optional<LRESULT>(TRUE);
+                                                 }
+                                                 return std::optional<LRESULT>();
+                                               });
+  }
+  void TearDown() override {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (module_ != nullptr) FreeLibrary(module_);
+    RegCloseKey(key_);
+    WindowTest::TearDown();
+  }
+
+  void PutDword(const char16_t* name, DWORD value) {
+    RegSetValueEx(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+  }
+  // Only the given slots show banks.
+  void Slots(std::initializer_list<DWORD> kinds) {
+    int slot = 0;
+    for (DWORD kind : kinds) PutDword((u"D" + std::u16string(1, char16_t(u'0' + slot++))).c_str(), kind);
+    for (; slot < kSlotCount; ++slot) PutDword((u"D" + std::u16string(1, char16_t(u'0' + slot))).c_str(), 0);
+  }
+
+  // Loads the library and starts the item as the shell does: ordinal 240,
+  // then the first refresh query, and the item placed at its height.
+  void StartItem() {
+    module_ = LoadLibrary(u"\\Windows\\Gaugelet.dll");
+    ASSERT_NE(module_, nullptr);
+    auto initialize =
+        reinterpret_cast<PFNCUSTOMINITIALIZEITEM>(GetProcAddress(module_, MAKEINTRESOURCEA(TODAY_ORDINAL_INITIALIZE)));
+    ASSERT_NE(initialize, nullptr);
+    item_.tlit = tlitCustom;
+    window_ = initialize(&item_, today_);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(Query(), TRUE);
+    MoveWindow(window_, 0, kItemTop, 240, static_cast<int>(item_.cyp), TRUE);
+    platform::testing::Pump();
+  }
+  LRESULT Query() {
+    return SendMessage(window_, WM_TODAYCUSTOM_QUERYREFRESHCACHE, reinterpret_cast<WPARAM>(&item_), 0);
+  }
+  // A point of the bar on the screen.
+  POINT OnScreen(int x, int y) const { return POINT{x, kTodayTop + kItemTop + y}; }
+
+  std::filesystem::path windows_;
+  HKEY key_ = nullptr;
+  HWND today_ = nullptr;
+  HMODULE module_ = nullptr;
+  HWND window_ = nullptr;
+  TODAYLISTITEM item_{};
+};
+
+TEST_F(GaugeletItemTest, TheItemReportsItsHeightOnceAndAgainAfterAnUpdate) {
+  MessageBoxAnswerer answerer;
+  StartItem();
+  WCHAR name[32] = {};
+  GetClassName(window_, name, 32);
+  EXPECT_EQ(std::u16string(name), u"GaugeletWnd");
+  EXPECT_EQ(item_.cyp, 33u);  // Small
+  EXPECT_EQ(Query(), FALSE);
+  // Another program saved the options: Tiny.
+  PutDword(u"BS", 2);
+  PutDword(u"Updated", 1);
+  EXPECT_EQ(Query(), TRUE);
+  EXPECT_EQ(item_.cyp, 15u);
+  EXPECT_NE(RegQueryValueEx(key_, u"Updated", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(Query(), FALSE);
+  // Without an item record the window is repainted and nothing reported.
+  EXPECT_EQ(SendMessage(window_, WM_TODAYCUSTOM_QUERYREFRESHCACHE, 0, 0), FALSE);
+}
+
+TEST_F(GaugeletItemTest, TheBarIsPaintedOverTheTodayWatermark) {
+  MessageBoxAnswerer answerer;
+  StartItem();
+  // Between the launcher's icon and the shortcuts' icons lies the
+  // watermark the Today window painted into the item's background.
+  EXPECT_EQ(Screen().Pixel(OnScreen(120, 30)), kWatermark);
+}
+
+TEST_F(GaugeletItemTest, AMissingPictureLibraryIsReportedAndTheBarStillWorks) {
+  std::filesystem::remove(windows_ / "GaugeletLo.dll");
+  std::filesystem::remove(windows_ / "GaugeletHi.dll");
+  MessageBoxAnswerer answerer;
+  StartItem();
+  EXPECT_GE(answerer.Answered(), 1);
+  EXPECT_EQ(item_.cyp, 33u);
+}
+
+TEST_F(GaugeletItemTest, DraggingTheBacklightKnobSetsTheLevelAndSignalsTheBacklight) {
+  if (!std::filesystem::exists(windows_ / "GaugeletLo.dll")) GTEST_SKIP() << "picture library not built";
+  Slots({static_cast<DWORD>(BankKind::kBacklight)});
+  HKEY backlight = nullptr;
+  DWORD disposition = 0;
+  RegCreateKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\BackLight", 0, nullptr, 0, 0, nullptr, &backlight, &disposition);
+  const DWORD darkest = 3;
+  for (const char16_t* value : {u"ACBacklightLuminanceLevel", u"BacklightLuminanceLevel"})
+    RegSetValueEx(backlight, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&darkest), sizeof(darkest));
+  HANDLE changed = CreateEvent(nullptr, FALSE, FALSE, u"BackLightChangeEvent");
+  StartItem();
+  // The backlight cell follows the launcher (22 wide); at Small its slider
+  // starts 13 in and the knob, at level 0, is centred on its top edge (25).
+  const POINT knob = OnScreen(22 + 13 + 1, 25);
+  Screen().PenDown(knob);
+  platform::testing::Pump();
+  Screen().PenMove(OnScreen(200, 25));
+  platform::testing::Pump();
+  Screen().PenUp(OnScreen(200, 25));
+  platform::testing::Pump();
+  EXPECT_EQ(WaitForSingleObject(changed, 0), WAIT_OBJECT_0);
+  DWORD ac = 9, battery = 9, size = sizeof(DWORD);
+  RegQueryValueEx(backlight, u"ACBacklightLuminanceLevel", nullptr, nullptr, reinterpret_cast<BYTE*>(&ac), &size);
+  size = sizeof(DWORD);
+  RegQueryValueEx(backlight, u"BacklightLuminanceLevel", nullptr, nullptr, reinterpret_cast<BYTE*>(&battery), &size);
+  // The level of the current power source went to the brightest; the
+  // other one stayed.
+  EXPECT_EQ(std::min(ac, battery), 0u);
+  EXPECT_EQ(std::max(ac, battery), 3u);
+  CloseHandle(changed);
+  RegCloseKey(backlight);
+}
+
+// The strip on the library's code, in the test's own process.
+class StripTest : public platform::testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    DWORD disposition = 0;
+    RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key_, &disposition);
+  }
+  void TearDown() override {
+    strip_.reset();
+    GaugeletContext::Detach();
+    RegCloseKey(key_);
+    WindowTest::TearDown();
+  }
+  void Kinds(std::array<DWORD, kSlotCount> kinds) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const std::u16string name = u"D" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+      RegSetValueEx(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kinds[slot]), sizeof(DWORD));
+    }
+  }
+  BankStrip& Strip() {
+    MessageBoxAnswerer answerer;  // no picture library in a scratch root
+    GaugeletContext::Attach(GetModuleHandle(nullptr));
+    strip_ = std::make_unique<BankStrip>(GaugeletContext::Current());
+    strip_->Build(nullptr);
+    strip_->LayOut(240);
+    return *strip_;
+  }
+
+  HKEY key_ = nullptr;
+  std::unique_ptr<BankStrip> strip_;
+};
+
+TEST_F(StripTest, AllSlotsNoneLeavesTheLauncherAndTheShortcuts) {
+  Kinds({0, 0, 0, 0, 0, 0});
+  BankStrip& strip = Strip();
+  ASSERT_EQ(strip.CellCount(), 2);
+  EXPECT_NE(strip.BankAt(0), nullptr);
+  EXPECT_NE(strip.BankAt(1), nullptr);
+  EXPECT_EQ(strip.Layout().cells[1].whole.left, 22);
+  EXPECT_EQ(strip.Height(), 33);
+}
+
+TEST_F(StripTest, OneKindInTwoSlotsSharesOneBankWithItsOwnSlots) {
+  Kinds({4, 0, 4, 0, 0, 0});
+  BankStrip& strip = Strip();
+  ASSERT_EQ(strip.CellCount(), 4);
+  EXPECT_EQ(strip.BankAt(1), strip.BankAt(2));
+  EXPECT_EQ(strip.SlotAt(1), 0);
+  EXPECT_EQ(strip.SlotAt(2), 2);
+}
+
+TEST_F(StripTest, KindsWithoutABankKeepTheirRoomAndDrawNothing) {
+  Kinds({1, 2, 6, 7, 0, 0});  // the defaults: none of them in this build
+  BankStrip& strip = Strip();
+  ASSERT_EQ(strip.CellCount(), 6);
+  EXPECT_EQ(strip.BankAt(1), nullptr);
+  EXPECT_EQ(strip.Layout().cells[5].whole.left, 22 + 4 * 49);
+  EXPECT_FALSE(strip.Layout().rightArrow);
+}
+
+TEST_F(StripTest, AWideBarScrollsByOneCellWithItsArrows) {
+  Kinds({4, 4, 4, 4, 4, 4});
+  BankStrip& strip = Strip();
+  ASSERT_EQ(strip.CellCount(), 8);
+  ASSERT_TRUE(strip.Layout().rightArrow);
+  EXPECT_FALSE(strip.Layout().leftArrow);
+  // The right arrow's band: the last 7 pixels, 8 to 23 high at Small.
+  EXPECT_TRUE(strip.Tap(POINT{236, 12}));
+  EXPECT_EQ(strip.FirstVisible(), 1);
+  EXPECT_EQ(strip.Selected(), 1);
+  EXPECT_TRUE(strip.Layout().leftArrow);
+  EXPECT_TRUE(strip.Tap(POINT{2, 12}));
+  EXPECT_EQ(strip.FirstVisible(), 0);
+  EXPECT_EQ(strip.Selected(), 0);
+}
+
+TEST_F(StripTest, TinyBarsAreFifteenHigh) {
+  Kinds({4, 0, 0, 0, 0, 0});
+  DWORD tiny = 2;
+  RegSetValueEx(key_, u"BS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&tiny), sizeof(tiny));
+  BankStrip& strip = Strip();
+  EXPECT_EQ(strip.Height(), 15);
+  EXPECT_EQ(strip.Layout().cells[1].text.bottom - strip.Layout().cells[1].text.top, 0);
+}
+
+TEST_F(StripTest, LeftAndRightWalkTheCellsAndStopAtTheEnds) {
+  Kinds({4, 0, 0, 0, 0, 0});
+  BankStrip& strip = Strip();
+  EXPECT_FALSE(strip.MoveLeft());  // at the launcher
+  // The launcher has two areas: gauge, then text.
+  EXPECT_TRUE(strip.MoveRight());
+  EXPECT_TRUE(strip.TextHalfSelected());
+  EXPECT_TRUE(strip.MoveRight());  // the backlight bank: one area
+  EXPECT_EQ(strip.Selected(), 1);
+  EXPECT_TRUE(strip.MoveRight());  // the shortcuts: gauge
+  EXPECT_TRUE(strip.MoveRight());  // and text
+  EXPECT_FALSE(strip.MoveRight());
+  EXPECT_EQ(strip.Selected(), 2);
+  EXPECT_TRUE(strip.MoveLeft());  // back to the gauge half
+  EXPECT_FALSE(strip.TextHalfSelected());
+  EXPECT_TRUE(strip.MoveLeft());
+  EXPECT_EQ(strip.Selected(), 1);
+}
+
+}  // namespace
+}  // namespace gaugelet
