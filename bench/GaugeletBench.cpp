@@ -1,0 +1,65 @@
+// What a user feels of the Today bar of gauges: painting the whole bar (the
+// one-second repaint) at 96 and 192 dpi, with the real picture library,
+// the bar full of background-light banks, and with the default slots.
+#include <benchmark/benchmark.h>
+#include <platform/Gdi.h>
+#include <platform/Registry.h>
+#include <platform/Window.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "BankStrip.h"
+#include "GaugeletContext.h"
+#include "ToolkitTestSupport.h"
+#include "foundation/DpiScale.h"
+#include "testsupport/ScopedDeviceRoot.h"
+#include "window/StandaloneScreen.h"
+#include "window/WindowManager.h"
+
+namespace {
+
+void SetKinds(DWORD kind) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  RegCreateKeyEx(HKEY_CURRENT_USER, gaugelet::kSettingsKey, 0, nullptr, 0, 0, nullptr, &key, &disposition);
+  for (int slot = 0; slot < gaugelet::kSlotCount; ++slot) {
+    const std::u16string name = u"D" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+    RegSetValueEx(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kind), sizeof(kind));
+  }
+  RegCloseKey(key);
+}
+
+// range(0): dpi; range(1): 1 for six background-light banks, 0 for the
+// default slots.
+void BarPaint(benchmark::State& state) {
+  const int dpi = static_cast<int>(state.range(0));
+  platform::testing::ScopedDeviceRoot root;
+  auto screen = std::make_shared<platform::StandaloneScreen>(
+      platform::ScreenInfo{dpi == 96 ? 240 : 480, dpi == 96 ? 320 : 640, dpi});
+  platform::WindowManager::Instance().UseBackend(screen);
+  ReadScreenMetrics();
+  const std::filesystem::path windows = root.Path() / "Windows";
+  std::filesystem::create_directories(windows);
+  for (const char* library : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
+    std::filesystem::copy_file(library, windows / std::filesystem::path(library).filename());
+  if (state.range(1) != 0) SetKinds(static_cast<DWORD>(gaugelet::BankKind::kBacklight));
+  gaugelet::GaugeletContext::Attach(GetModuleHandle(nullptr));
+  if (gaugelet::GaugeletContext::Current().Pictures() == nullptr) state.SkipWithError("no picture library");
+  {
+    gaugelet::BankStrip strip(gaugelet::GaugeletContext::Current());
+    strip.SetFont(gaugelet::GaugeletContext::Current().NormalFont(), RGB(0, 0, 0));
+    strip.Build(nullptr);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    strip.LayOut(width);
+    toolkit_test::BackBuffer buffer(width, strip.Height());
+    toolkit_test::BackBuffer background(width, strip.Height());
+    strip.LoadArrows(buffer.Dc());
+    for (auto _ : state) strip.Paint(buffer.Dc(), background.Dc(), width, false);
+    benchmark::DoNotOptimize(buffer.Pixel(0, 0));
+  }
+  gaugelet::GaugeletContext::Detach();
+}
+BENCHMARK(BarPaint)->ArgNames({"dpi", "full"})->Args({96, 0})->Args({96, 1})->Args({192, 0})->Args({192, 1});
+
+}  // namespace
