@@ -9,7 +9,11 @@ namespace {
 
 std::uint32_t Rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
 
-int Distance(std::uint32_t a, std::uint32_t b) {
+std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+}  // namespace
+
+int ColourDistance(std::uint32_t a, std::uint32_t b) {
   int distance = 0;
   for (int shift : {0, 8, 16}) {
     distance =
@@ -17,10 +21,6 @@ int Distance(std::uint32_t a, std::uint32_t b) {
   }
   return distance;
 }
-
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
-}  // namespace
 
 std::vector<std::string> CheckPicture(const platform::DecodedImage& image, const PictureExpectation& expected,
                                       int scale) {
@@ -47,7 +47,7 @@ std::vector<std::string> CheckPicture(const platform::DecodedImage& image, const
       }
       if (Rgb(argb) == expected.key) {
         ++keyed;
-      } else if (Distance(Rgb(argb), expected.key) < 24) {
+      } else if (ColourDistance(Rgb(argb), expected.key) < 24) {
         faults.push_back("has a colour next to the key at " + At(x, y));
         return faults;
       }

@@ -23,6 +23,10 @@ struct PictureExpectation {
   std::uint32_t key;  // 0xRRGGBB
 };
 
+// The largest difference of one colour channel between two 0xRRGGBB
+// colours.
+int ColourDistance(std::uint32_t a, std::uint32_t b);
+
 // Every sentence names one way the picture fails its expectation; an empty
 // list means it passes. scale is 1 for the 96-dpi variant and 2 for the
 // high-resolution one.
