@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "SuitePayload.h"
@@ -250,6 +251,17 @@ TEST_F(SuiteOnDeviceTest, ASecondStartSwitchesTheRunningHubAndEnds) {
     return ActivePortraitTab(shot) == 3 && shot.Count(ReminderBand(), Dark) == 0 &&
            shot.Pixel(FeatureArea().left + 4, FeatureArea().top + 4) == 0xFFFFFFu;
   }));
+}
+
+// The Today bars' picture libraries come with the package and sit in
+// \Windows, where the bars look for them.
+TEST_F(SuiteOnDeviceTest, TheBarsPictureLibrariesAreInWindows) {
+  for (const char* library : {"GaugeletLo.dll", "GaugeletHi.dll", "TapstripLo.dll", "TapstripHi.dll"}) {
+    const std::filesystem::path installed = device_.Root() / "Windows" / library;
+    EXPECT_TRUE(std::filesystem::is_regular_file(installed)) << installed;
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(installed, error), 0u) << installed;
+  }
 }
 
 // Rotating to landscape re-lays the hub out: it fills the turned screen below
