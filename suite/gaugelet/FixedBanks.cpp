@@ -3,6 +3,7 @@
 #include <platform/Gdi.h>
 #include <platform/ImageResources.h>
 
+#include "BatteryBank.h"
 #include "GaugeletContext.h"
 #include "GaugeletIds.h"
 #include "Launch.h"
@@ -49,6 +50,11 @@ int LauncherBank::Draw(const DrawArgs& args) {
 
 int LauncherBank::TapTop(int) {
   RunProgram(context_.Settings().values.installDir + u"\\Vimo.exe", u"-vs");
+  return 1;
+}
+
+int LauncherBank::TapBottom(int) {
+  if (auto* battery = static_cast<BatteryBank*>(context_.BankOf(BankKind::kBattery, owner_))) battery->SwapBattery();
   return 1;
 }
 

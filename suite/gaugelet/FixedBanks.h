@@ -18,6 +18,8 @@ class LauncherBank : public Bank {
   ~LauncherBank() override;
   int Draw(const DrawArgs& args) override;
   int TapTop(int slot) override;
+  // The swap-battery dialog.
+  int TapBottom(int slot) override;
   int Width() override;
   int TopHeight(BankSize size) override;
   int BottomHeight(BankSize size) override;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BacklightBank.h"
+#include "BatteryBank.h"
 #include "GaugeletIds.h"
 #include "foundation/CNibResString.h"
 #include "foundation/CNibUtility.h"
@@ -127,6 +128,9 @@ Bank* GaugeletContext::BankOf(BankKind kind, HWND owner) {
     switch (kind) {
       case BankKind::kBacklight:
         bank = std::make_unique<BacklightBank>(*this);
+        break;
+      case BankKind::kBattery:
+        bank = std::make_unique<BatteryBank>(*this);
         break;
       default:
         // Kinds still to come leave their cells empty.

@@ -82,7 +82,7 @@ class GaugeletContext {
   HFONT normal_ = nullptr;
   MeterImages meters_;
   // The worker looks banks up while the window thread may make new ones.
-  mutable std::mutex banksLock_;
+  mutable std::recursive_mutex banksLock_;
   std::array<std::unique_ptr<Bank>, kBankKinds> banks_;
 };
 

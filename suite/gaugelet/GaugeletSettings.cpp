@@ -215,6 +215,7 @@ bool GaugeletSettings::Open() {
 }
 
 void GaugeletSettings::Load() {
+  std::lock_guard guard(lock_);
   lastReportedHeight = values.bankSize;
   std::vector<SettingField> fields = OptionFields();
   // The rates and the texts go back to their defaults when missing; any
@@ -242,10 +243,12 @@ void GaugeletSettings::Load() {
 }
 
 void GaugeletSettings::LoadTitleBarPositions() {
+  std::lock_guard guard(lock_);
   for (const SettingField& field : TitleBarFields()) ReadField(key_, field, values);
 }
 
 void GaugeletSettings::Save() {
+  std::lock_guard guard(lock_);
   for (const SettingField& field : OptionFields()) WriteOwned(field);
   const DWORD one = 1;
   if (key_ != nullptr)
@@ -253,12 +256,14 @@ void GaugeletSettings::Save() {
 }
 
 void GaugeletSettings::SaveRates() {
+  std::lock_guard guard(lock_);
   for (const SettingField& field : RateFields()) WriteOwned(field);
 }
 
 void GaugeletSettings::SaveElapsed() { WriteOwned(ElapsedField()); }
 
 void GaugeletSettings::WriteOwned(const SettingField& field) {
+  std::lock_guard guard(lock_);
   // A value stored in a form this program cannot read stays as stored
   // until it is given a value of this program's own.
   if (unreadable_.contains(field.name) && SameValue(field, values, loaded_)) return;
@@ -267,9 +272,13 @@ void GaugeletSettings::WriteOwned(const SettingField& field) {
   unreadable_.erase(field.name);
 }
 
-void GaugeletSettings::LoadElapsed() { ReadField(key_, ElapsedField(), values); }
+void GaugeletSettings::LoadElapsed() {
+  std::lock_guard guard(lock_);
+  ReadField(key_, ElapsedField(), values);
+}
 
 bool GaugeletSettings::ConsumeUpdated() {
+  std::lock_guard guard(lock_);
   if (key_ == nullptr) return false;
   DWORD type = 0;
   DWORD value = 0;

@@ -12,6 +12,7 @@
 #include <platform/Types.h>
 
 #include <array>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -145,6 +146,11 @@ class GaugeletSettings {
   // The UR choice in seconds.
   DWORD UpdateSeconds() const;
 
+  // Held by Load and the saves, and by whoever reads or changes values that
+  // another thread changes too (the battery's rates and time on battery,
+  // which the sampling worker learns and counts).
+  std::recursive_mutex& Lock() { return lock_; }
+
   GaugeletValues values;
   // The height the item reported last; Load sets it to the old BS so the
   // next refresh query reports the height again.
@@ -153,6 +159,7 @@ class GaugeletSettings {
  private:
   void WriteOwned(const SettingField& field);
 
+  std::recursive_mutex lock_;
   HKEY key_ = nullptr;
   // What Load found, to tell which unreadable values the owner changed.
   GaugeletValues loaded_;

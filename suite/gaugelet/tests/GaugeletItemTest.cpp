@@ -19,6 +19,7 @@
 #include "BacklightBank.h"
 #include "BankStrip.h"
 #include "GaugeletContext.h"
+#include "PictureLibraries.h"
 #include "WindowTestKit.h"
 #include "root/DeviceRoot.h"
 
@@ -63,10 +64,7 @@ class GaugeletItemTest : public platform::testing::WindowTest {
     std::filesystem::create_directories(windows_);
     std::filesystem::copy_file(GAUGELET_LIBRARY, windows_ / "Gaugelet.dll",
                                std::filesystem::copy_options::overwrite_existing);
-    for (const char* pictures : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
-      if (std::filesystem::exists(pictures))
-        std::filesystem::copy_file(pictures, windows_ / std::filesystem::path(pictures).filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
+    testing::InstallPictureLibraries();
     DWORD disposition = 0;
     RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key_, &disposition);
     today_ = platform::testing::CreateRecorded(0, WS_VISIBLE, 0, kTodayTop, 240, 294, nullptr,
@@ -130,7 +128,6 @@ class GaugeletItemTest : public platform::testing::WindowTest {
 };
 
 TEST_F(GaugeletItemTest, TheItemReportsItsHeightOnceAndAgainAfterAnUpdate) {
-  MessageBoxAnswerer answerer;
   StartItem();
   WCHAR name[32] = {};
   GetClassName(window_, name, 32);
@@ -149,7 +146,6 @@ TEST_F(GaugeletItemTest, TheItemReportsItsHeightOnceAndAgainAfterAnUpdate) {
 }
 
 TEST_F(GaugeletItemTest, TheBarIsPaintedOverTheTodayWatermark) {
-  MessageBoxAnswerer answerer;
   StartItem();
   // Between the launcher's icon and the shortcuts' icons lies the
   // watermark the Today window painted into the item's background.
@@ -166,7 +162,6 @@ TEST_F(GaugeletItemTest, AMissingPictureLibraryIsReportedAndTheBarStillWorks) {
 }
 
 TEST_F(GaugeletItemTest, DraggingTheBacklightKnobSetsTheLevelAndSignalsTheBacklight) {
-  if (!std::filesystem::exists(windows_ / "GaugeletLo.dll")) GTEST_SKIP() << "picture library not built";
   Slots({static_cast<DWORD>(BankKind::kBacklight)});
   HKEY backlight = nullptr;
   DWORD disposition = 0;
@@ -219,7 +214,7 @@ class StripTest : public platform::testing::WindowTest {
     }
   }
   BankStrip& Strip() {
-    MessageBoxAnswerer answerer;  // no picture library in a scratch root
+    testing::InstallPictureLibraries();
     GaugeletContext::Attach(GetModuleHandle(nullptr));
     strip_ = std::make_unique<BankStrip>(GaugeletContext::Current());
     strip_->Build(nullptr);
@@ -251,11 +246,11 @@ TEST_F(StripTest, OneKindInTwoSlotsSharesOneBankWithItsOwnSlots) {
 }
 
 TEST_F(StripTest, KindsWithoutABankKeepTheirRoomAndDrawNothing) {
-  Kinds({1, 2, 6, 7, 0, 0});  // the defaults: none of them in this build
+  Kinds({2, 6, 7, 0, 0, 0});  // kinds without a bank in this build
   BankStrip& strip = Strip();
-  ASSERT_EQ(strip.CellCount(), 6);
+  ASSERT_EQ(strip.CellCount(), 5);
   EXPECT_EQ(strip.BankAt(1), nullptr);
-  EXPECT_EQ(strip.Layout().cells[5].whole.left, 22 + 4 * 49);
+  EXPECT_EQ(strip.Layout().cells[4].whole.left, 22 + 3 * 49);
   EXPECT_FALSE(strip.Layout().rightArrow);
 }
 

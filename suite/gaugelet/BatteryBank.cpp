@@ -1,0 +1,325 @@
+#include "BatteryBank.h"
+
+#include <platform/Clock.h>
+#include <platform/Dialogs.h>
+#include <platform/Gdi.h>
+#include <platform/GdiText.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "BacklightBank.h"
+#include "CompactMeter.h"
+#include "GaugeletContext.h"
+#include "GaugeletIds.h"
+#include "Launch.h"
+#include "SpokenAlerts.h"
+#include "contracts/GaugeletPictures.h"
+#include "foundation/CNibResString.h"
+#include "foundation/DpiScale.h"
+
+namespace gaugelet {
+
+namespace {
+
+constexpr DWORD kMinuteMs = 60000;
+// Where the battery frame stands in the cell, by size.
+constexpr POINT kFrameAt[3] = {{16, 5}, {5, 3}, {5, 3}};
+constexpr POINT kChargedAt[2] = {{-1, 6}, {12, 2}};
+constexpr POINT kChargeAt[3] = {{-7, 7}, {-3, 8}, {-3, 4}};
+constexpr POINT kWarnAt[3] = {{-17, -1}, {-7, -1}, {-8, -1}};
+
+std::int64_t NowUtcMs() {
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  FILETIME file{};
+  SystemTimeToFileTime(&now, &file);
+  const std::uint64_t hundreds = (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+  return static_cast<std::int64_t>(hundreds / 10000);
+}
+
+bool Charging(const SYSTEM_POWER_STATUS_EX2& status) {
+  return status.BatteryFlag != BATTERY_FLAG_UNKNOWN && (status.BatteryFlag & BATTERY_FLAG_CHARGING) != 0;
+}
+
+bool BackupLow(const SYSTEM_POWER_STATUS_EX2& status) {
+  return status.BackupBatteryFlag == BATTERY_FLAG_CRITICAL || status.BackupBatteryLifePercent < 10;
+}
+
+std::u16string LoadText(const CNibLocale& locale, UINT id, const char16_t* fallback) {
+  CNibResString text(locale.LocalizedId(id));
+  return text.text != nullptr ? std::u16string(text.text) : std::u16string(fallback);
+}
+
+void Keyed(HDC dc, int x, int y, const CNibImage& image, int sourceX, int width) {
+  if (image.GetImageDC() == nullptr || width <= 0) return;
+  TransparentBlt(dc, x, y, width, image.height, image.GetImageDC(), sourceX, 0, width, image.height, kGaugeletBarKey);
+}
+
+}  // namespace
+
+bool BatteryBank::Reading::operator==(const Reading& other) const {
+  return std::memcmp(&status, &other.status, sizeof(status)) == 0 && lastLevel == other.lastLevel &&
+         onAc == other.onAc && externalLevel == other.externalLevel;
+}
+
+BatteryBank::BatteryBank(GaugeletContext& context) : context_(context) {
+  Reading empty;
+  std::memset(&empty.status, 254, sizeof(empty.status));
+  reading_.Set(empty);
+}
+
+int BatteryBank::Init(HINSTANCE instance, HWND owner) {
+  Bank::Init(instance, owner);
+  context_.BankOf(BankKind::kBacklight, owner);
+  words_.full = LoadText(context_.Locale(), IDS_FULL, u"Full");
+  words_.charging = LoadText(context_.Locale(), IDS_CHARGING, u"Charging");
+  words_.charged = LoadText(context_.Locale(), IDS_CHARGED, u"Charged");
+  minuteTick_ = GetTickCount();
+  return 1;
+}
+
+RateStats& BatteryBank::Discharge() {
+  GaugeletValues& values = context_.Settings().values;
+  return battery_ == 0 ? values.dischargeRate : values.dischargeRate2;
+}
+
+int BatteryBank::Sample() {
+  const DWORD now = GetTickCount();
+  if (now < kSettleMs) return 0;
+  return Read(now) ? 1 : 0;
+}
+
+bool BatteryBank::Read(DWORD now) {
+  const std::int64_t utc = NowUtcMs();
+  if (!ReadingDue(now, utc, lastReadTick_, lastReadUtcMs_)) return false;
+  lastReadTick_ = now;
+  lastReadUtcMs_ = utc;
+  SYSTEM_POWER_STATUS_EX2 status{};
+  status.ACLineStatus = AC_LINE_BACKUP_POWER;
+  status.BatteryFlag = BATTERY_FLAG_UNKNOWN;
+  if (GetSystemPowerStatusEx2(&status, sizeof(status), FALSE) == 0) return false;
+
+  GaugeletSettings& settings = context_.Settings();
+  std::unique_lock guard(settings.Lock());
+  Reading next = reading_.Get();
+  bool changed = status.BatteryLifePercent != next.status.BatteryLifePercent ||
+                 status.BatteryFlag != next.status.BatteryFlag || firstReading_;
+  if (firstReading_ && BackupLow(status) && settings.values.backupWarning != 0) {
+    // A device without a backup battery would warn for ever.
+    settings.values.backupWarning = 0;
+    settings.Save();
+  }
+  firstReading_ = false;
+  next.status = status;
+
+  const bool charging = Charging(status);
+  const bool onAc = charging || status.ACLineStatus == AC_LINE_ONLINE;
+  if (onAc != wasOnAc_) {
+    // No measurement spans a change of the power source: the level moved
+    // on the other source, and the first reading after it would be a rate
+    // of neither.
+    RestartMeasurement(learning_);
+    changed = true;
+  }
+  if (!onAc && wasOnAc_) {
+    minuteTick_ = now;
+    settings.values.secondsOnBattery = 0;
+    settings.SaveElapsed();
+  }
+  next.onAc = onAc;
+  wasOnAc_ = onAc;
+
+  if (now - minuteTick_ > kMinuteMs) {
+    settings.values.secondsOnBattery += (now - minuteTick_) / 1000;
+    settings.SaveElapsed();
+    minuteTick_ = now;
+    settings.SaveRates();
+    for (const SlotSettings& slot : settings.values.slots)
+      if (slot.kind == static_cast<DWORD>(BankKind::kBattery) && slot.batteryDisplay == 2) changed = true;
+  }
+
+  const AlertSettings alerts = AlertSettingsOf(settings.values);
+  // A warning is spoken with the settings free: the window thread draws
+  // from them meanwhile.
+  guard.unlock();
+  Alerts(status, alerts);
+  guard.lock();
+  LearnRates(learning_, status.BatteryLifePercent, charging, onAc, now, utc, Discharge(), settings.values.chargeRate);
+  if (next.lastLevel != learning_.lastLevel) changed = true;
+  next.lastLevel = learning_.lastLevel;
+  reading_.Set(next);
+  return changed;
+}
+
+BatteryBank::AlertSettings BatteryBank::AlertSettingsOf(const GaugeletValues& values) {
+  return AlertSettings{values.speakBatteryLow, values.speakBatteryCharged, values.batteryWarnPercent,
+                       values.alertRepeat < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[values.alertRepeat] : 0};
+}
+
+void BatteryBank::Alerts(const SYSTEM_POWER_STATUS_EX2& status, const AlertSettings& alerts) {
+  const int percent = status.BatteryLifePercent;
+  if (percent == 100 && learning_.lastLevel != 100) {
+    std::int64_t once = kPlayOnce;
+    PlayAlert(alerts.charged, once, kBatteryChargedSpeech, alerts.repeatMinutes);
+  }
+  if (percent <= static_cast<int>(alerts.lowPercent))
+    PlayAlert(alerts.low, lowAlert_, kBatteryLowSpeech, alerts.repeatMinutes);
+  else
+    lowAlert_ = 0;
+}
+
+DWORD BatteryBank::RemainingSeconds() const {
+  std::lock_guard guard(context_.Settings().Lock());
+  const GaugeletValues& values = context_.Settings().values;
+  return gaugelet::RemainingSeconds(reading_.Get().lastLevel,
+                                    battery_ == 0 ? values.dischargeRate : values.dischargeRate2);
+}
+
+std::u16string BatteryBank::Text(int slot) const {
+  const Reading reading = reading_.Get();
+  std::lock_guard guard(context_.Settings().Lock());
+  const GaugeletValues& values = context_.Settings().values;
+  BatteryTextInput input;
+  input.mode = slot >= 0 && slot < kSlotCount ? values.slots[slot].batteryDisplay : 0;
+  input.lastLevel = reading.lastLevel;
+  input.charging = Charging(reading.status);
+  input.onAc = reading.onAc;
+  input.discharge = battery_ == 0 ? values.dischargeRate : values.dischargeRate2;
+  input.charge = values.chargeRate;
+  input.secondsOnBattery = values.secondsOnBattery;
+  return BatteryText(input, words_);
+}
+
+int BatteryBank::TapTop(int) {
+  if (BacklightBank* backlight = context_.Backlight(owner_))
+    RunProgram(kControlPanelProgram, backlight->Applets().power);
+  return 1;
+}
+
+int BatteryBank::TapBottom(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return 1;
+  GaugeletSettings& settings = context_.Settings();
+  std::lock_guard guard(settings.Lock());
+  DWORD& mode = settings.values.slots[slot].batteryDisplay;
+  mode = (mode + 1) % 3;
+  settings.Save();
+  return 1;
+}
+
+void BatteryBank::SwapBattery() {
+  const int other = battery_ == 0 ? 2 : 1;
+  const std::u16string pattern = LoadText(
+      context_.Locale(), IDS_SWAP_BATTERY,
+      u"Tap this icon just after you have changed your main battery.\r\nThis will allow the battery time remaining "
+      u"figure to remain accurate.\r\nTap OK if you have just inserted Battery %lu, or Cancel to exit.");
+  std::u16string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.compare(i, 3, u"%lu") == 0) {
+      text.push_back(static_cast<char16_t>(u'0' + other));
+      i += 2;
+    } else {
+      text.push_back(pattern[i]);
+    }
+  }
+  const std::u16string caption = LoadText(context_.Locale(), IDS_SWAP_CAPTION, u"Swapping Main Battery");
+  if (MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OKCANCEL) != IDOK) return;
+  GaugeletSettings& settings = context_.Settings();
+  std::lock_guard guard(settings.Lock());
+  battery_ = battery_ == 0 ? 1 : 0;
+  settings.values.secondsOnBattery = 0;
+  settings.SaveElapsed();
+}
+
+void BatteryBank::LoadImages(HDC reference) {
+  if (imagesLoaded_) return;
+  const HMODULE pictures = context_.Pictures();
+  LoadPicture(frame_, reference, pictures, kPicBattery);
+  LoadPicture(charge_, reference, pictures, kPicCharge);
+  LoadPicture(chargeLarge_, reference, pictures, kPicChargeLarge);
+  LoadPicture(charged_, reference, pictures, kPicCharged);
+  LoadPicture(chargedSmall_, reference, pictures, kPicChargedSmall);
+  LoadPicture(warn_, reference, pictures, kPicWarnIcon);
+  LoadPicture(smallBars_, reference, pictures, kPicBattMeterSmall);
+  LoadPicture(tinyBars_, reference, pictures, kPicBattMeterTiny);
+  DigitStrip::Instance().Load(reference, pictures);
+  context_.Meters().Load(reference, pictures);
+  imagesLoaded_ = true;
+}
+
+void BatteryBank::DrawBigMeter(HDC dc, int x, int y, int code) const {
+  MeterImages& meters = context_.Meters();
+  if (meters.metersV.GetImageDC() == nullptr) return;
+  const int frameHeight = meters.metersV.height / 3;
+  const int frame = code == kLevelChargingUnknown ? 1 : code == kLevelUnknown ? 2 : 0;
+  TransparentBlt(dc, x, y, meters.metersV.width, frameHeight, meters.metersV.GetImageDC(), 0, frame * frameHeight,
+                 meters.metersV.width, frameHeight, kGaugeletBarKey);
+  if (code > 100 || meters.barVSmall.GetImageDC() == nullptr) return;
+  const int bandHeight = meters.barVSmall.height / 3;
+  const int band = code > 50 ? 2 : code >= 36 ? 1 : 0;
+  const int filled = code * bandHeight / 100;
+  const int inset = DpiScale(2);
+  BitBlt(dc, x + inset, y + inset + bandHeight - filled, meters.barVSmall.width, filled, meters.barVSmall.GetImageDC(),
+         0, band * bandHeight + bandHeight - filled, SRCCOPY);
+  if (context_.Settings().values.showPercent == 0 || meters.meterVNumbers.GetImageDC() == nullptr) return;
+  const std::string digits = std::to_string(code);
+  const CNibImage& strip = meters.meterVNumbers;
+  int glyphX = x + (meters.metersV.width - GlyphsWidth(digits)) / 2;
+  const int glyphY = y + (frameHeight - strip.height) / 2;
+  for (char digit : digits) {
+    const int index = GlyphIndex(digit);
+    TransparentBlt(dc, glyphX, glyphY, GlyphWidth(index), strip.height, strip.GetImageDC(), GlyphLeft(index), 0,
+                   GlyphWidth(index), strip.height, kGaugeletBarKey);
+    glyphX += GlyphWidth(index);
+  }
+}
+
+int BatteryBank::Draw(const DrawArgs& args) {
+  LoadImages(args.dc);
+  const Reading reading = reading_.Get();
+  const int code = LevelCode(reading.status.BatteryLifePercent, reading.status.BatteryFlag);
+  const int x = args.cell.left;
+  const int y = args.cell.top;
+  const int size = args.size;
+  const int frameX = x + DpiScale(kFrameAt[size].x);
+  const int frameY = y - DpiScale(1) + DpiScale(kFrameAt[size].y);
+  const int frameWidth = frame_.width / 3;
+  Keyed(args.dc, frameX, frameY, frame_, size * frameWidth, frameWidth);
+  const bool showPercent = context_.Settings().values.showPercent != 0;
+  if (args.size == kBig) {
+    DrawBigMeter(args.dc, x + DpiScale(3), y + DpiScale(3), code);
+  } else if (args.size == kSmall) {
+    DrawCompactMeter(args.dc, code, showPercent ? 1 : 3, std::nullopt, false, smallBars_, frameX, frameY + DpiScale(1),
+                     true);
+  } else {
+    const DWORD mode =
+        args.slot >= 0 && args.slot < kSlotCount ? context_.Settings().values.slots[args.slot].batteryDisplay : 1;
+    std::optional<int> seconds;
+    if (mode == 0) seconds = static_cast<int>(RemainingSeconds());
+    DrawCompactMeter(args.dc, code, static_cast<int>(mode), seconds, false, tinyBars_, frameX, frameY, false);
+  }
+  if (code == 100 && args.size != kTiny) {
+    const CNibImage& mark = args.size == kBig ? charged_ : chargedSmall_;
+    Keyed(args.dc, frameX + DpiScale(kChargedAt[size].x), frameY + DpiScale(kChargedAt[size].y), mark, 0, mark.width);
+  } else if (Charging(reading.status)) {
+    const CNibImage& mark = args.size == kBig ? chargeLarge_ : charge_;
+    Keyed(args.dc, frameX + DpiScale(kChargeAt[size].x), frameY + DpiScale(kChargeAt[size].y), mark, 0, mark.width);
+  }
+  if (context_.Settings().values.backupWarning == 1 && BackupLow(reading.status))
+    Keyed(args.dc, frameX + DpiScale(kWarnAt[size].x), frameY + DpiScale(kWarnAt[size].y), warn_, 0, warn_.width);
+  if (args.size != kTiny) {
+    const std::u16string text = Text(args.slot);
+    const int top = y + DpiScale(args.size == kSmall ? 20 : 30);
+    RECT box{x, top, x + DpiScale(48), top + DpiScale(25)};
+    HGDIOBJ oldFont = SelectObject(args.dc, args.font);
+    const int oldMode = SetBkMode(args.dc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(args.dc, args.text);
+    DrawText(args.dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_SINGLELINE);
+    SetTextColor(args.dc, oldColour);
+    SetBkMode(args.dc, oldMode);
+    SelectObject(args.dc, oldFont);
+  }
+  return code;
+}
+
+}  // namespace gaugelet
