@@ -114,5 +114,40 @@ TEST(BacklightKeeper, TheDeviceAppliesTheLevelsWhenAProgramSetsTheEvent) {
   }
 }
 
+// The levels are in the registry, so a device started on it applies them
+// from its start, without waiting for the event.
+TEST(BacklightKeeper, ADeviceAppliesTheStoredLevelsAtItsStart) {
+  std::filesystem::path registry;
+  {
+    DeviceHarness first(
+        [](const std::filesystem::path& rootFolder) { std::ofstream(rootFolder / "device.ini") << kOnBattery; });
+    ASSERT_TRUE(first.Started());
+    const pid_t setter = first.Launch("backlight=0,2 exit=0");
+    ASSERT_NE(setter, 0);
+    ASSERT_EQ(first.WaitForExit(setter), 0);
+    first.Stop();
+    registry = first.Root();
+    char pattern[] = "/tmp/voltora-backlight-registry-XXXXXX";
+    const std::filesystem::path kept = ::mkdtemp(pattern);
+    for (const auto& entry : std::filesystem::directory_iterator(registry)) {
+      if (entry.path().filename().string().starts_with("registry.db")) {
+        std::filesystem::copy_file(entry.path(), kept / entry.path().filename());
+      }
+    }
+    registry = kept;
+  }
+  DeviceHarness second([&](const std::filesystem::path& rootFolder) {
+    std::ofstream(rootFolder / "device.ini") << kOnBattery;
+    for (const auto& entry : std::filesystem::directory_iterator(registry)) {
+      std::filesystem::copy_file(entry.path(), rootFolder / entry.path().filename());
+    }
+  });
+  std::filesystem::remove_all(registry);
+  ASSERT_TRUE(second.Started());
+  const auto light = second.Call(ApiVerb::kBacklight);
+  ASSERT_TRUE(light);
+  EXPECT_EQ((*light)["percent"], 45u) << light->dump();
+}
+
 }  // namespace
 }  // namespace platform::device::testing

@@ -11,7 +11,13 @@ namespace platform::almanet {
 
 AlmanetWindow::AlmanetWindow(WPARAM firstPage) : page_(PageName(firstPage)) {}
 
-bool AlmanetWindow::Create(HINSTANCE instance) { return ProgramWindow::Create(instance, kAlmanetWindowClass, page_); }
+// The header names the product; the window's title, which the shell's
+// title bar shows, names the page.
+bool AlmanetWindow::Create(HINSTANCE instance) {
+  if (!ProgramWindow::Create(instance, kAlmanetWindowClass, u"Almanet")) return false;
+  SetWindowText(Handle(), page_.c_str());
+  return true;
+}
 
 void AlmanetWindow::Show(WPARAM code) {
   page_ = PageName(code);

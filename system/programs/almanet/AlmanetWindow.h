@@ -1,7 +1,8 @@
 #pragma once
 // The Almanet stand-in's window: class "Almanet", one page on show. A page
 // request (WM_USER, wParam the page code) shows that page: its name is the
-// window's title and is written large in the window.
+// window's title and is written large in the window, below the header that
+// names the product.
 
 #include <string>
 
@@ -13,7 +14,6 @@ class AlmanetWindow final : public programs::ProgramWindow {
  public:
   explicit AlmanetWindow(WPARAM firstPage);
   bool Create(HINSTANCE instance);
-  const std::u16string& Page() const { return page_; }
 
  protected:
   void PaintContent(HDC dc, const RECT& area) override;
