@@ -160,7 +160,7 @@ int GetSystemMetrics(int index) {
 
 DWORD GetSysColor(int index) {
   COLORREF color = 0;
-  return DefaultSysColor(index, color) ? color : 0;
+  return DefaultSysColor(SysColorIndexOf(index), color) ? color : 0;
 }
 
 HBRUSH GetSysColorBrush(int index) { return MakeHandle<HBRUSH>(GdiObjectTable::Instance().SystemColorBrush(index)); }

@@ -1,6 +1,9 @@
 #include "gdi/SysColors.h"
 
+#include <cstdint>
+
 #include "platform/GdiTypes.h"
+#include "platform/Today.h"
 
 namespace platform {
 namespace {
@@ -46,6 +49,19 @@ bool DefaultSysColor(int index, COLORREF& color) {
   if (index < 0 || index >= kSysColorCount) return false;
   color = kColors[index];
   return true;
+}
+
+int SysColorIndexOf(int index) {
+  switch (static_cast<std::uint32_t>(index)) {
+    case TODAYCOLOR_TEXT:
+      return COLOR_WINDOWTEXT;
+    case TODAYCOLOR_HIGHLIGHT:
+      return COLOR_HIGHLIGHT;
+    case TODAYCOLOR_HIGHLIGHTEDTEXT:
+      return COLOR_HIGHLIGHTTEXT;
+    default:
+      return index;
+  }
 }
 
 }  // namespace platform

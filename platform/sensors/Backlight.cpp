@@ -10,6 +10,7 @@
 #include "base/UniqueFd.h"
 #include "platform/Backlight.h"
 #include "platform/Errors.h"
+#include "platform/Power.h"
 #include "registry/DwordSetting.h"
 #include "sensors/HostPaths.h"
 #include "sensors/HostText.h"
@@ -18,6 +19,17 @@ namespace {
 
 const platform::DwordSetting kBrightness{HKEY_CURRENT_USER, u"ControlPanel\\Backlight", u"Brightness"};
 constexpr DWORD kDefaultPercent = 100;
+constexpr const char16_t* kLuminanceKey = u"ControlPanel\\BackLight";
+const platform::DwordSetting kAcLuminance{HKEY_CURRENT_USER, kLuminanceKey, u"ACBacklightLuminanceLevel"};
+const platform::DwordSetting kBatteryLuminance{HKEY_CURRENT_USER, kLuminanceKey, u"BacklightLuminanceLevel"};
+// Level 0 is full brightness; each darker level takes about a third of the
+// rest away, and the darkest still shows the screen.
+constexpr DWORD kLuminancePercents[platform::kLuminanceLevels] = {100, 70, 45, 20};
+
+DWORD LuminanceOf(const platform::DwordSetting& setting, DWORD fallback) {
+  const DWORD level = platform::ReadDwordSetting(setting).value_or(fallback);
+  return level < platform::kLuminanceLevels ? level : fallback;
+}
 
 std::optional<std::filesystem::path> HostBacklight() {
   std::vector<std::filesystem::path> devices;
@@ -35,6 +47,20 @@ std::optional<std::filesystem::path> HostBacklight() {
 namespace platform {
 
 bool BacklightIsHardware() { return HostBacklight().has_value(); }
+
+LuminanceLevels ReadLuminanceLevels() {
+  const LuminanceLevels defaults;
+  return LuminanceLevels{LuminanceOf(kBatteryLuminance, defaults.battery), LuminanceOf(kAcLuminance, defaults.ac)};
+}
+
+DWORD LuminancePercent(DWORD level) { return kLuminancePercents[std::min(level, kLuminanceLevels - 1)]; }
+
+DWORD WantedBacklightPercent() {
+  const LuminanceLevels levels = ReadLuminanceLevels();
+  SYSTEM_POWER_STATUS_EX2 power{};
+  const bool onAc = GetSystemPowerStatusEx2(&power, sizeof power, TRUE) != 0 && power.ACLineStatus == AC_LINE_ONLINE;
+  return LuminancePercent(onAc ? levels.ac : levels.battery);
+}
 
 BOOL GetBacklightLevel(DWORD* percent) {
   if (percent == nullptr) {

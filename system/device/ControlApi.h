@@ -63,6 +63,7 @@ enum class ApiVerb : std::uint8_t {
   kRotate,
   kPower,
   kLaunch,
+  kBacklight,
   kStop,
 };
 
@@ -129,6 +130,7 @@ inline constexpr std::array kApiVerbs = {
   VerbDeclaration{ApiVerb::kRotate, "rotate", HttpMethod::kPost, {}, "{width, height}"},
   VerbDeclaration{ApiVerb::kPower, "power", HttpMethod::kPost, {}, "{on}"},
   VerbDeclaration{ApiVerb::kLaunch, "launch", HttpMethod::kPost, kLaunchParams, "{pid}"},
+  VerbDeclaration{ApiVerb::kBacklight, "backlight", HttpMethod::kGet, {}, "{percent, host, shown}"},
   VerbDeclaration{ApiVerb::kStop, "stop", HttpMethod::kPost, {}, "{ok}"},
 };
 // clang-format on

@@ -108,9 +108,11 @@ Result<std::string> MakeToken() {
   return token;
 }
 
-ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop)
+ControlServer::ControlServer(WindowServer& windows, ProcessLauncher& launcher, const BacklightKeeper& backlight,
+                             std::function<void()> onStop)
     : windows_(windows),
       launcher_(launcher),
+      backlight_(backlight),
       onStop_(std::move(onStop)),
       server_(std::make_unique<BoundedServer>(kBounds)),
       sequencer_(std::make_unique<InputSequencer>(kInputGapWait)) {}
@@ -273,6 +275,11 @@ void ControlServer::Serve(ApiVerb verb, const json& args, httplib::Response& res
       if (!pid) return Fail(res, 400, pid.error().message);
       return Answer(res, 200, json{{"pid", *pid}});
     }
+    case ApiVerb::kBacklight: {
+      const BacklightKeeper::Brightness now = backlight_.Now();
+      return Answer(res, 200,
+                    json{{"percent", now.percent}, {"host", now.host}, {"shown", backlight_.ViewerPercent()}});
+    }
     case ApiVerb::kStop:
       Answer(res, 200, json{{"ok", true}});
       if (onStop_) onStop_();
@@ -281,39 +288,46 @@ void ControlServer::Serve(ApiVerb verb, const json& args, httplib::Response& res
 }
 
 // Server-sent events: the whole screen first, then each change as the
-// rectangle it painted (FrameEvents.h), and the display's state. A viewer
+// rectangle it painted (FrameEvents.h), the display's state and the
+// brightness the picture is shown at. A viewer
 // that reads slowly gets the rectangle of every change since its last frame
 // at once, so it never falls further behind than one event.
 void ControlServer::Events(httplib::Response& res) {
   auto slot = streams_.Take();
   if (!slot) return Fail(res, 503, "the device has as many event streams open as it serves");
-  res.set_chunked_content_provider("text/event-stream", [this, slot, shown = std::uint64_t{0}, shownOn = -1](
-                                                            std::size_t, httplib::DataSink& sink) mutable {
-    if (stopping_) return false;
-    const std::uint64_t frame = windows_.WaitForFrame(shown, kStreamWaitMs);
-    if (frame == 0 || stopping_) return false;
-    // A page whose stream broke tries again after a second.
-    std::string event = shown == 0 ? "retry: 1000\n\n" : "";
-    // The display's state comes as an event of its own when it changed, so
-    // that the page can show the power off.
-    const int on = windows_.DisplayOn() ? 1 : 0;
-    if (on != shownOn) {
-      event += std::string("event: display\ndata: ") + (on != 0 ? "on" : "off") + "\n\n";
-      shownOn = on;
-    }
-    if (frame != shown) {
-      const Snapshot shot = windows_.CaptureSince(shown);
-      if (shot.width > 0) {
-        auto text = FrameEvent(shot);
-        if (!text) return false;
-        event += *text;
-      }
-      shown = shot.frame;
-    } else if (event.empty()) {
-      event = ": idle\n\n";
-    }
-    return sink.write(event.data(), event.size());
-  });
+  res.set_chunked_content_provider(
+      "text/event-stream", [this, slot, shown = std::uint64_t{0}, shownOn = -1, shownLight = -1](
+                               std::size_t, httplib::DataSink& sink) mutable {
+        if (stopping_) return false;
+        const std::uint64_t frame = windows_.WaitForFrame(shown, kStreamWaitMs);
+        if (frame == 0 || stopping_) return false;
+        // A page whose stream broke tries again after a second.
+        std::string event = shown == 0 ? "retry: 1000\n\n" : "";
+        // The display's state comes as an event of its own when it changed, so
+        // that the page can show the power off.
+        const int on = windows_.DisplayOn() ? 1 : 0;
+        if (on != shownOn) {
+          event += std::string("event: display\ndata: ") + (on != 0 ? "on" : "off") + "\n\n";
+          shownOn = on;
+        }
+        const int light = static_cast<int>(backlight_.ViewerPercent());
+        if (light != shownLight) {
+          event += "event: backlight\ndata: " + std::to_string(light) + "\n\n";
+          shownLight = light;
+        }
+        if (frame != shown) {
+          const Snapshot shot = windows_.CaptureSince(shown);
+          if (shot.width > 0) {
+            auto text = FrameEvent(shot);
+            if (!text) return false;
+            event += *text;
+          }
+          shown = shot.frame;
+        } else if (event.empty()) {
+          event = ": idle\n\n";
+        }
+        return sink.write(event.data(), event.size());
+      });
 }
 
 void ControlServer::Windows(httplib::Response& res) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/Result.h"
+#include "device/BacklightKeeper.h"
 #include "device/ControlApi.h"
 #include "device/ProcessLauncher.h"
 #include "device/SlotLimit.h"
@@ -38,7 +39,8 @@ class ControlServer {
  public:
   // onStop is called (from an API thread) when a client asks the device to
   // stop.
-  ControlServer(WindowServer& windows, ProcessLauncher& launcher, std::function<void()> onStop);
+  ControlServer(WindowServer& windows, ProcessLauncher& launcher, const BacklightKeeper& backlight,
+                std::function<void()> onStop);
   ~ControlServer();
 
   // Listens on 127.0.0.1:port (any free port for 0) with a fresh token.
@@ -65,6 +67,7 @@ class ControlServer {
 
   WindowServer& windows_;
   ProcessLauncher& launcher_;
+  const BacklightKeeper& backlight_;
   std::function<void()> onStop_;
   std::unique_ptr<BoundedServer> server_;
   std::unique_ptr<InputSequencer> sequencer_;

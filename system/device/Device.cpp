@@ -112,8 +112,14 @@ Result<std::unique_ptr<Device>> Device::Start(const DeviceOptions& options) {
     [[maybe_unused]] const auto written = ::write(raw->launched_.Get(), &one, sizeof(one));
   });
   device->windows_.UseLauncher(&device->launcher_);
-  device->control_ =
-      std::make_unique<ControlServer>(device->windows_, device->launcher_, [raw] { raw->RequestStop(); });
+  // A device without its backlight still runs; the viewer then shows the
+  // picture as it is.
+  if (auto watched = device->backlight_.Start(device->windows_); !watched) {
+    std::fprintf(stderr, "voltora-device: warning: the backlight does not follow its settings: %s\n",
+                 watched.error().message.c_str());
+  }
+  device->control_ = std::make_unique<ControlServer>(device->windows_, device->launcher_, device->backlight_,
+                                                     [raw] { raw->RequestStop(); });
   if (auto started = device->control_->Start(options.port); !started) return started.error();
   link::ControlFile control{device->control_->Port(), device->control_->Token(), ::getpid()};
   if (auto written = control.Write(runDir); !written) return written.error();
@@ -193,6 +199,7 @@ void Device::Cleanup() {
   std::error_code ignored;
   std::filesystem::remove(link::ControlFile::PathIn(runDir_), ignored);
   if (control_) control_->Stop();
+  backlight_.Stop();
   windows_.Shutdown();
   launcher_.TerminateAll();
   std::filesystem::remove(link::ControlFile::SocketIn(runDir_), ignored);

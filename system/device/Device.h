@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Result.h"
+#include "device/BacklightKeeper.h"
 #include "device/ControlServer.h"
 #include "device/DeviceLock.h"
 #include "device/ProcessLauncher.h"
@@ -50,6 +51,7 @@ class Device {
   WindowServer windows_;
   ProcessLauncher launcher_;
   ShellKeeper shell_{launcher_};
+  BacklightKeeper backlight_{[this] { windows_.NotifyViewers(); }};
   std::unique_ptr<ControlServer> control_;
   UniqueFd listener_;
   UniqueFd wake_;

@@ -24,6 +24,9 @@ class DeviceEvents {
   // Events a client may hold at once, and names on the device.
   static constexpr std::size_t kMaxPerClient = 1024;
   static constexpr std::size_t kMaxEvents = 4096;
+  // The holder that is the device itself: it waits on events of its own
+  // (EventService::Watch). Clients are numbered from 1.
+  static constexpr std::uint32_t kDevice = 0;
 
   struct Opened {
     std::uint32_t id = 0;

@@ -14,9 +14,19 @@ void EventService::Handle(Incoming& in, const EventOpen& open) {
 void EventService::Handle(Incoming& in, const EventChanged& changed) {
   if (!events_.Holds(in.client.Id(), changed.id)) return in.client.Break("it changed an event it does not hold");
   for (std::uint32_t holder : events_.OtherHolders(in.client.Id(), changed.id)) {
-    if (ClientConnection* other = state_.ClientById(holder))
+    if (holder == DeviceEvents::kDevice) {
+      if (auto watch = watches_.find(changed.id); watch != watches_.end()) watch->second(changed.action);
+    } else if (ClientConnection* other = state_.ClientById(holder)) {
       other->Send(Message(EventWake{changed.id, changed.action}));
+    }
   }
+}
+
+Result<int> EventService::Watch(const std::u16string& name, Wake wake) {
+  auto opened = events_.Open(DeviceEvents::kDevice, name, true, false, false);
+  if (!opened) return opened.error();
+  watches_[opened->id] = std::move(wake);
+  return opened->fd;
 }
 
 void EventService::Handle(Incoming& in, const EventClose& close) { events_.Close(in.client.Id(), close.id); }

@@ -256,8 +256,23 @@ Snapshot WindowServer::CaptureSince(std::uint64_t shown) const {
 
 std::uint64_t WindowServer::WaitForFrame(std::uint64_t after, int timeoutMs) {
   Lock lock(lock_);
-  framed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return shutDown_ || frameNumber_ > after; });
+  const std::uint64_t notices = notices_;
+  framed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                   [&] { return shutDown_ || frameNumber_ > after || notices_ != notices; });
   return shutDown_ ? 0 : frameNumber_;
+}
+
+void WindowServer::NotifyViewers() {
+  {
+    Lock lock(lock_);
+    ++notices_;
+  }
+  framed_.notify_all();
+}
+
+Result<int> WindowServer::WatchEvent(const std::u16string& name, EventService::Wake wake) {
+  Lock lock(lock_);
+  return events_.Watch(name, std::move(wake));
 }
 
 void WindowServer::Publish() {

@@ -104,11 +104,19 @@ class WindowServer {
   // (FrameDamage.h): empty when nothing did, the whole screen when `shown`
   // is 0 or too old.
   Snapshot CaptureSince(std::uint64_t shown) const;
-  // Waits until a frame newer than `after` is composed, at most timeoutMs
-  // (real time); returns the newest frame number, or 0 once shut down.
+  // Waits until a frame newer than `after` is composed or NotifyViewers is
+  // called, at most timeoutMs (real time); returns the newest frame number,
+  // or 0 once shut down.
   std::uint64_t WaitForFrame(std::uint64_t after, int timeoutMs);
   // Connections open now, for tests and the log.
   std::size_t ClientCount() const;
+  // Wakes the frame waiters without a new frame: something else the viewers
+  // show (the backlight) changed.
+  void NotifyViewers();
+
+  // ---- The device's own waits (any thread) ----
+  // EventService::Watch under the server's lock.
+  Result<int> WatchEvent(const std::u16string& name, EventService::Wake wake);
 
   // ---- Soft reset (the loop thread) ----
   // True once, after a client asked for a soft reset.
@@ -136,6 +144,7 @@ class WindowServer {
   std::shared_ptr<Surface> frame_;
   FrameDamage composed_;
   std::uint64_t frameNumber_ = 1;
+  std::uint64_t notices_ = 0;
 
   ServerState state_;
   WindowService windows_{state_};

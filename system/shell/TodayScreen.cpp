@@ -173,8 +173,8 @@ void TodayScreen::RefreshCaches() {
   bool changed = false;
   for (auto& loaded : items_) {
     const DWORD before = loaded->item.cyp;
-    if (SendMessage(loaded->item.hwndCustom, WM_TODAYCUSTOM_QUERYREFRESHCACHE, 0,
-                    reinterpret_cast<LPARAM>(&loaded->item)) != FALSE) {
+    if (SendMessage(loaded->item.hwndCustom, WM_TODAYCUSTOM_QUERYREFRESHCACHE, reinterpret_cast<WPARAM>(&loaded->item),
+                    0) != FALSE) {
       changed = true;
       InvalidateRect(loaded->item.hwndCustom, nullptr, TRUE);
     } else if (loaded->item.cyp != before) {
@@ -247,13 +247,16 @@ void TodayScreen::Navigate(UINT key) {
     if (selected_ >= 0) SendMessage(items_[selected_]->item.hwndCustom, WM_TODAYCUSTOM_ACTION, key, 0);
     return;
   }
-  if (key != VK_UP && key != VK_DOWN) return;
-  // The selected item moves within itself first; when it does not take the
-  // key, the selection moves to the next item that accepts it.
+  const bool vertical = key == VK_UP || key == VK_DOWN;
+  if (!vertical && key != VK_LEFT && key != VK_RIGHT) return;
+  // The selected item moves within itself first. Left and right are only
+  // the item's; up and down, when it does not take them, move the selection
+  // to the next item that accepts it.
   if (selected_ >= 0 &&
       SendMessage(items_[selected_]->item.hwndCustom, WM_TODAYCUSTOM_USERNAVIGATION, key, 0) != FALSE) {
     return;
   }
+  if (!vertical) return;
   const int step = key == VK_DOWN ? 1 : -1;
   int next = selected_ >= 0 ? selected_ + step : (step > 0 ? 0 : static_cast<int>(items_.size()) - 1);
   for (; next >= 0 && next < static_cast<int>(items_.size()); next += step) {
@@ -288,11 +291,9 @@ LRESULT TodayScreen::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case TODAYM_GETCOLOR:
       switch (wParam) {
         case TODAYCOLOR_TEXT:
-          return GetSysColor(COLOR_WINDOWTEXT);
         case TODAYCOLOR_HIGHLIGHT:
-          return GetSysColor(COLOR_HIGHLIGHT);
         case TODAYCOLOR_HIGHLIGHTEDTEXT:
-          return GetSysColor(COLOR_HIGHLIGHTTEXT);
+          return GetSysColor(static_cast<int>(wParam));
         default:
           return 0;
       }

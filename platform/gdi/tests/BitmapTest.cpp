@@ -6,6 +6,7 @@
 #include "gdi/tests/GdiTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Gdi.h"
+#include "platform/Today.h"
 #include "testsupport/ScopedDeviceRoot.h"
 
 namespace {
@@ -289,6 +290,22 @@ TEST(Screen, WindowDcsNeedTheWindowManager) {
   ScopedDeviceRoot root;
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1234))), nullptr);
   EXPECT_EQ(ReleaseDC(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1234)), nullptr), 0);
+}
+
+// A Today item reads the Today screen's colours with GetSysColor too; they
+// are the window text, highlight and highlighted text colours.
+TEST(SysColors, TodayColoursAreTheirSystemColours) {
+  struct Case {
+    int today;
+    int system;
+  };
+  for (const Case c : {Case{TODAYCOLOR_TEXT, COLOR_WINDOWTEXT}, Case{TODAYCOLOR_HIGHLIGHT, COLOR_HIGHLIGHT},
+                       Case{TODAYCOLOR_HIGHLIGHTEDTEXT, COLOR_HIGHLIGHTTEXT}}) {
+    EXPECT_EQ(GetSysColor(c.today), GetSysColor(c.system)) << std::hex << c.today;
+  }
+  EXPECT_EQ(GetSysColor(TODAYCOLOR_HIGHLIGHT), RGB(0, 0, 128));
+  EXPECT_EQ(GetSysColor(TODAYCOLOR_HIGHLIGHTEDTEXT), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(0x10000005), 0u);  // no Today colour
 }
 
 TEST(SysColors, DefaultsWithAndWithoutTheIndexFlag) {

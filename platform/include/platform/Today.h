@@ -51,7 +51,7 @@ using PFNCUSTOMOPTIONSDLGPROC = BOOL (*)(HWND dialog, UINT message, WPARAM wPara
 #define TODAYM_DRAWWATERMARK (WM_USER + 101)
 #define TODAYM_TOOKSELECTION (WM_USER + 102)
 
-// TODAYM_GETCOLOR's wParam.
+// TODAYM_GETCOLOR's wParam; GetSysColor answers the same indexes.
 #define TODAYCOLOR_TEXT 0x10000004
 #define TODAYCOLOR_HIGHLIGHT 0x10000022
 #define TODAYCOLOR_HIGHLIGHTEDTEXT 0x10000023
@@ -64,7 +64,18 @@ struct TODAYDRAWWATERMARKINFO {
   HWND hwnd;
 };
 
-// Sent by the shell to an item's window.
+// Sent by the shell to an item's window:
+//   CLEARCACHE        the colours or the screen changed; drop what was cached
+//   QUERYREFRESHCACHE wParam the item's TODAYLISTITEM*; the item may change
+//                     its cyp and answers TRUE when it must be repainted
+//   RECEIVEDSELECTION wParam the key that brought the selection; TRUE to
+//                     take it
+//   LOSTSELECTION     the selection went to another item
+//   USERNAVIGATION    wParam the key (VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT);
+//                     TRUE when the item moved within itself. On FALSE the
+//                     shell moves the selection for up and down and does
+//                     nothing more for left and right.
+//   ACTION            the action key was pressed on the selected item
 #define WM_TODAYCUSTOM_CLEARCACHE (WM_USER + 242)
 #define WM_TODAYCUSTOM_QUERYREFRESHCACHE (WM_USER + 243)
 #define WM_TODAYCUSTOM_RECEIVEDSELECTION (WM_USER + 244)

@@ -154,13 +154,15 @@ TEST_F(ProcessOnDeviceTest, ProcessAnotherClientStartedIsOpenedByItsId) {
   CloseHandle(process);
 }
 
+// A name nothing else on the device uses: the device itself takes the sets
+// of some events, the backlight's among them.
 TEST_F(ProcessOnDeviceTest, NamedEventIsOneEventForEveryProcessOfTheDevice) {
-  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, u"BackLightChangeEvent");
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, u"Kernel.Test.Auto");
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   // Another process sets it while this one waits: the wait ends, and the
   // auto-reset event is taken by it.
-  const PROCESS_INFORMATION setter = Start(kernel_test::kChild, u"set BackLightChangeEvent");
+  const PROCESS_INFORMATION setter = Start(kernel_test::kChild, u"set Kernel.Test.Auto");
   EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(EndOf(setter), 0u) << "the other process found the event by its name";
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
@@ -168,14 +170,14 @@ TEST_F(ProcessOnDeviceTest, NamedEventIsOneEventForEveryProcessOfTheDevice) {
   // The other way: another process opens the event this one made (its
   // kind stays auto reset) and waits; this one sets it.
   const PROCESS_INFORMATION waiter =
-      Start(kernel_test::kChild, u"create BackLightChangeEvent " + Utf8ToUtf16((logFolder_ / "ready").string()));
+      Start(kernel_test::kChild, u"create Kernel.Test.Auto " + Utf8ToUtf16((logFolder_ / "ready").string()));
   SetEvent(event);
   EXPECT_EQ(EndOf(waiter), 0u) << "4: the other process's wait timed out";
 
   // A name nobody holds any more is gone.
   CloseHandle(event);
-  EXPECT_EQ(EndOf(Start(kernel_test::kChild, u"set BackLightChangeEvent")), 3u);
-  EXPECT_EQ(OpenEvent(EVENT_ALL_ACCESS, FALSE, u"BackLightChangeEvent"), nullptr);
+  EXPECT_EQ(EndOf(Start(kernel_test::kChild, u"set Kernel.Test.Auto")), 3u);
+  EXPECT_EQ(OpenEvent(EVENT_ALL_ACCESS, FALSE, u"Kernel.Test.Auto"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 

@@ -101,6 +101,13 @@ function listen() {
     document.getElementById('power').setAttribute('aria-pressed', off ? 'true' : 'false');
     document.getElementById('power').title = off ? 'The display is off: tap the screen or press a key' : 'Power';
   });
+  // The device's own backlight (the host has none it can set) shows as a
+  // dimmer picture: the brightness in percent the device keeps.
+  events.addEventListener('backlight', (event) => {
+    const percent = Math.min(Math.max(Number(event.data) || 0, 0), 100);
+    screenCanvas.style.filter = percent < 100 ? 'brightness(' + percent / 100 + ')' : '';
+    screenCanvas.dataset.backlight = String(percent);
+  });
   events.onerror = () => {
     request('info')
       .then((response) => {

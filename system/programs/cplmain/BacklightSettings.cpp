@@ -1,16 +1,12 @@
 #include "cplmain/BacklightSettings.h"
 
+#include "platform/Backlight.h"
 #include "shell/RegistryValues.h"
 
 namespace platform::cplmain {
 namespace {
 
 constexpr const char16_t* kKey = u"ControlPanel\\Backlight";
-
-DWORD Level(HKEY key, const char16_t* name, DWORD fallback) {
-  const DWORD level = shell::ReadDword(key, name).value_or(fallback);
-  return level < kBacklightLevels ? level : fallback;
-}
 
 }  // namespace
 
@@ -20,8 +16,9 @@ BacklightSettings ReadBacklightSettings() {
   if (!key) return settings;
   settings.batteryTimeout = shell::ReadDword(key.Get(), u"BatteryTimeout").value_or(settings.batteryTimeout);
   settings.acTimeout = shell::ReadDword(key.Get(), u"ACTimeout").value_or(settings.acTimeout);
-  settings.batteryLevel = Level(key.Get(), u"BacklightLuminanceLevel", settings.batteryLevel);
-  settings.acLevel = Level(key.Get(), u"ACBacklightLuminanceLevel", settings.acLevel);
+  const LuminanceLevels levels = ReadLuminanceLevels();
+  settings.batteryLevel = levels.battery;
+  settings.acLevel = levels.ac;
   return settings;
 }
 

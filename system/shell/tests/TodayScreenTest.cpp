@@ -31,6 +31,8 @@ class TodayScreenTest : public WindowTest {
     ASSERT_NE(probe_, nullptr);
     messages_ = reinterpret_cast<int (*)(LPCWSTR, UINT*, int)>(GetProcAddress(probe_, "TestItemMessages"));
     ASSERT_NE(messages_, nullptr);
+    keys_ = reinterpret_cast<int (*)(LPCWSTR, UINT*, int)>(GetProcAddress(probe_, "TestItemNavigationKeys"));
+    ASSERT_NE(keys_, nullptr);
   }
   void TearDown() override {
     today_.reset();
@@ -57,9 +59,11 @@ class TodayScreenTest : public WindowTest {
     ASSERT_NE(today_, nullptr);
     platform::testing::Pump();
   }
-  std::vector<UINT> MessagesOf(const std::u16string& name) {
+  std::vector<UINT> MessagesOf(const std::u16string& name) { return Recorded(messages_, name); }
+  std::vector<UINT> KeysOf(const std::u16string& name) { return Recorded(keys_, name); }
+  static std::vector<UINT> Recorded(int (*read)(LPCWSTR, UINT*, int), const std::u16string& name) {
     UINT buffer[256] = {};
-    const int count = messages_(name.c_str(), buffer, 256);
+    const int count = read(name.c_str(), buffer, 256);
     if (count < 0) return {};
     return std::vector<UINT>(buffer, buffer + std::min(count, 256));
   }
@@ -91,6 +95,7 @@ class TodayScreenTest : public WindowTest {
 
   HMODULE probe_ = nullptr;
   int (*messages_)(LPCWSTR, UINT*, int) = nullptr;
+  int (*keys_)(LPCWSTR, UINT*, int) = nullptr;
   std::unique_ptr<TodayScreen> today_;
 };
 
@@ -195,6 +200,30 @@ TEST_F(TodayScreenTest, AnItemKeepsKeysItMovesWithin) {
   EXPECT_EQ(Count(u"A", WM_TODAYCUSTOM_USERNAVIGATION), 2);
   Key(VK_DOWN);
   EXPECT_EQ(today_->Selected(), 1);
+}
+
+// Left and right are the selected item's alone: it gets them whether or not
+// it moves within itself, and the selection never moves for them.
+TEST_F(TodayScreenTest, LeftAndRightGoOnlyToTheSelectedItem) {
+  Register(u"A", 1, 20);
+  Register(u"B", 2, 20);
+  Set(u"A", u"Inner", 1);
+  Open();
+  Key(VK_RIGHT);  // nothing selected: nobody hears it
+  EXPECT_EQ(Count(u"A", WM_TODAYCUSTOM_USERNAVIGATION), 0);
+  EXPECT_EQ(Count(u"B", WM_TODAYCUSTOM_USERNAVIGATION), 0);
+  Key(VK_DOWN);
+  ASSERT_EQ(today_->Selected(), 0);
+  Key(VK_RIGHT);  // taken inside A
+  Key(VK_RIGHT);  // declined: nothing else happens
+  Key(VK_LEFT);   // declined as well
+  EXPECT_EQ(today_->Selected(), 0);
+  EXPECT_EQ(KeysOf(u"A"), (std::vector<UINT>{VK_RIGHT, VK_RIGHT, VK_LEFT}));
+  EXPECT_EQ(Count(u"B", WM_TODAYCUSTOM_RECEIVEDSELECTION), 0);
+  EXPECT_EQ(Count(u"A", WM_TODAYCUSTOM_LOSTSELECTION), 0);
+  Key(VK_DOWN);  // up and down still move on
+  EXPECT_EQ(today_->Selected(), 1);
+  EXPECT_EQ(KeysOf(u"A").back(), static_cast<UINT>(VK_DOWN));
 }
 
 TEST_F(TodayScreenTest, AnItemThatTookTheSelectionIsSelected) {

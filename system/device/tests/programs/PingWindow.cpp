@@ -11,6 +11,9 @@
 //   tap=off|reset|close  a tap presses the power button, soft-resets the
 //                     device or closes the window (and the program) instead
 //   exit=N            end at once with exit code N, without a window
+//   backlight=AC,BAT  before anything else, write the backlight settings'
+//                     luminance levels (AC and battery) and set the event
+//                     "BackLightChangeEvent", as the suite's backlight does
 //   button=1          a push button child over its whole client area; a
 //                     click on it (the button holds the pen meanwhile)
 //                     makes the title "clicked"
@@ -27,10 +30,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Backlight.h"
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
+#include "platform/Handles.h"
 #include "platform/KernelIo.h"
 #include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "platform/Synch.h"
 #include "platform/WideText.h"
 #include "platform/WinMain.h"
 #include "platform/Window.h"
@@ -48,6 +55,26 @@ std::u16string findClass;
 int settings = 0;
 std::string tapAction;
 std::string keyLog = "keys:";
+
+// Writes the two luminance levels and tells the device, as a backlight
+// setting does.
+void SetBacklightLevels(const std::string& levels) {
+  DWORD values[2] = {0, 0};
+  if (std::sscanf(levels.c_str(), "%u,%u", &values[0], &values[1]) != 2) return;
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\BackLight", 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueEx(key, u"ACBacklightLuminanceLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[0]),
+                sizeof(DWORD));
+  RegSetValueEx(key, u"BacklightLuminanceLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[1]),
+                sizeof(DWORD));
+  RegCloseKey(key);
+  HANDLE changed = CreateEvent(nullptr, FALSE, FALSE, platform::kBacklightChangeEvent);
+  SetEvent(changed);
+  CloseHandle(changed);
+}
 
 void SetTitle(HWND window, const std::string& text) { SetWindowText(window, platform::Utf8ToUtf16(text).c_str()); }
 
@@ -133,6 +160,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
     const auto equals = word.find('=');
     if (equals != std::string::npos) words[word.substr(0, equals)] = word.substr(equals + 1);
   }
+  if (words.count("backlight")) SetBacklightLevels(words["backlight"]);
   if (words.count("exit")) return std::atoi(words["exit"].c_str());
   const std::u16string className = platform::Utf8ToUtf16(words.count("class") ? words["class"] : "Ping");
   if (words.count("color")) {

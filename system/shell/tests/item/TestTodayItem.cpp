@@ -4,8 +4,8 @@
 //   "Height"     the height it reports (default 20); a change is reported
 //                at the next WM_TODAYCUSTOM_QUERYREFRESHCACHE
 //   "Selectable" 0: it declines the selection (default 1)
-//   "Inner"      how many down presses it takes inside itself before it lets
-//                the selection move on (default 0)
+//   "Inner"      how many navigation keys (any direction) it takes inside
+//                itself before it lets the selection move on (default 0)
 //   "Crash"      1: it ends the process as it starts
 //   "NoWindow"   1: it declines to start
 //   "OptionsAnswer"  when set, its options dialog (template 500, through
@@ -35,6 +35,7 @@ struct ItemRecord {
   std::u16string name;
   TODAYLISTITEM* item = nullptr;
   std::vector<UINT> messages;
+  std::vector<UINT> navigationKeys;
   int innerLeft = 0;
 };
 
@@ -94,7 +95,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Paint(window);
       return 0;
     case WM_TODAYCUSTOM_QUERYREFRESHCACHE: {
-      auto* item = reinterpret_cast<TODAYLISTITEM*>(lParam);
+      auto* item = reinterpret_cast<TODAYLISTITEM*>(wParam);
       if (item == nullptr) return FALSE;
       const DWORD height = Setting(name, u"Height", 20);
       if (height == item->cyp) return FALSE;
@@ -112,6 +113,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TODAYCUSTOM_USERNAVIGATION: {
       std::lock_guard guard(lock);
       ItemRecord& record = records[window];
+      record.navigationKeys.push_back(static_cast<UINT>(wParam));
       if (record.innerLeft > 0) {
         --record.innerLeft;
         return TRUE;
@@ -154,7 +156,7 @@ VOLTORA_EXPORT HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent) {
   if (window == nullptr) return nullptr;
   {
     std::lock_guard guard(lock);
-    records[window] = ItemRecord{name, item, {}, 0};
+    records[window] = ItemRecord{name, item, {}, {}, 0};
   }
   item->cyp = Setting(name, u"Height", 20);
   return window;
@@ -219,17 +221,32 @@ VOLTORA_EXPORT int TestItemOptionsSeen(LPCWSTR itemName, LPWSTR dllPath, int cap
   return it->second.opened;
 }
 
-// The Today messages the item's window got, in order; at most capacity are
-// copied and the whole count returned.
-VOLTORA_EXPORT int TestItemMessages(LPCWSTR itemName, UINT* messages, int capacity) {
+namespace {
+
+// Copies one list of an item's record: at most capacity entries, and the
+// whole count returned (-1 for an item that has no window).
+int CopyRecorded(LPCWSTR itemName, std::vector<UINT> ItemRecord::*list, UINT* out, int capacity) {
   std::lock_guard guard(lock);
   for (const auto& [window, record] : records) {
     if (record.name != itemName) continue;
-    const int count = static_cast<int>(record.messages.size());
-    for (int i = 0; i < count && i < capacity; ++i) messages[i] = record.messages[i];
+    const std::vector<UINT>& recorded = record.*list;
+    const int count = static_cast<int>(recorded.size());
+    for (int i = 0; i < count && i < capacity; ++i) out[i] = recorded[i];
     return count;
   }
   return -1;
+}
+
+}  // namespace
+
+// The Today messages the item's window got, in order.
+VOLTORA_EXPORT int TestItemMessages(LPCWSTR itemName, UINT* messages, int capacity) {
+  return CopyRecorded(itemName, &ItemRecord::messages, messages, capacity);
+}
+
+// The keys WM_TODAYCUSTOM_USERNAVIGATION brought the item, in order.
+VOLTORA_EXPORT int TestItemNavigationKeys(LPCWSTR itemName, UINT* keys, int capacity) {
+  return CopyRecorded(itemName, &ItemRecord::navigationKeys, keys, capacity);
 }
 
 // The TODAYLISTITEM the shell gave the item.
