@@ -65,13 +65,17 @@ void DrawCompactMeter(HDC dc, int level, int mode, std::optional<int> seconds, b
   if (source == nullptr) return;
   const int frame = bars.height / 3;
   const int width = bars.width;
+  // The bars leave out their key (rounded ends).
+  const auto blit = [&](int span, int sourceY) {
+    if (span > 0)
+      TransparentBlt(dc, x, y, span, frame, source, 0, sourceY, span, frame, static_cast<COLORREF>(bars.key));
+  };
   if (level > 100) {
-    BitBlt(dc, x, y, width, frame, source, 0, 2 * frame, SRCCOPY);
+    blit(width, 2 * frame);
     return;
   }
-  BitBlt(dc, x, y, width, frame, source, 0, filledFrame ? frame : 0, SRCCOPY);
-  const int filled = std::max(level, 0) * width / 100;
-  BitBlt(dc, x, y, filled, frame, source, 0, frame, SRCCOPY);
+  blit(width, filledFrame ? frame : 0);
+  blit(std::max(level, 0) * width / 100, frame);
   const MeterText text = CompactMeterText(level, mode, seconds, percentText);
   if (text.kind == MeterText::Kind::kPercentText) {
     const std::u16string label(text.text.begin(), text.text.end());

@@ -51,7 +51,8 @@ class DigitStrip {
   bool loaded_ = false;
 };
 
-// Draws the meter with its top-left corner at (x, y). level above 100 is
+// Draws the meter with its top-left corner at (x, y), the bars keyed on
+// bars.key. level above 100 is
 // unknown; mode 0-3; filledFrame draws the filled frame as the background.
 void DrawCompactMeter(HDC dc, int level, int mode, std::optional<int> seconds, bool filledFrame, const CNibImage& bars,
                       int x, int y, bool percentText);

@@ -41,10 +41,13 @@ int LauncherBank::Draw(const DrawArgs& args) {
                      tinyIcon_.height, kGaugeletBarKey);
     return 1;
   }
+  // At 16 x 16 the icon stays inside its 22-pixel cell; at 32 x 32 the
+  // next bank would paint over it.
+  const int side = DpiScale(16);
   if (icon_ == nullptr)
-    icon_ = static_cast<HICON>(
-        LoadImage(context_.Instance(), MAKEINTRESOURCE(IDI_LAUNCHER), IMAGE_ICON, DpiScale(32), DpiScale(32), 0));
-  if (icon_ != nullptr) DrawIconEx(args.dc, x, y, icon_, DpiScale(32), DpiScale(32), 0, nullptr, DI_NORMAL);
+    icon_ =
+        static_cast<HICON>(LoadImage(context_.Instance(), MAKEINTRESOURCE(IDI_LAUNCHER), IMAGE_ICON, side, side, 0));
+  if (icon_ != nullptr) DrawIconEx(args.dc, x, y, icon_, side, side, 0, nullptr, DI_NORMAL);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "GaugeletContext.h"
 
+#include <platform/Com.h>
 #include <platform/Dialogs.h>
 #include <platform/Files.h>
 #include <platform/Gdi.h>
@@ -46,6 +47,16 @@ HFONT MakeFont(LONG weight) {
 }  // namespace
 
 BOOL LoadPicture(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture) {
+  const BOOL loaded = LoadPictureImage(image, reference, library, picture);
+  image.key = static_cast<int>(KeyOf(picture));
+  return loaded;
+}
+
+COLORREF KeyOf(const GaugeletPicture& picture) {
+  return picture.id >= kPicTitleBars.id && picture.id <= kPicTitleGauges.id ? kGaugeletTitleBarKey : kGaugeletBarKey;
+}
+
+BOOL LoadPictureImage(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture) {
   CNibImage fromLibrary;
   const BOOL haveLibrary =
       library != nullptr && fromLibrary.LoadPngImage(reference, library, picture.id, kGaugeletPictureType, nullptr);
@@ -95,6 +106,7 @@ GaugeletContext::GaugeletContext(HINSTANCE instance) : instance_(instance), sett
     MessageBox(nullptr, text.text != nullptr ? text.text : u"Unable to load Gaugelet Resource file",
                caption.text != nullptr ? caption.text : u"Error", MB_OK);
   }
+  comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
   capable_ = CanOpen(u"\\windows\\mycpl.cpl") || CanLoad(u"IPAQUtil.dll") || CanLoad(u"DellUtil.dll");
   keyboardFocus_ = CNibUtility::Instance()->GetPlatformClass() >= 4;
   settings_.Open();
@@ -107,6 +119,7 @@ GaugeletContext::~GaugeletContext() {
   if (bold_ != nullptr) DeleteObject(bold_);
   if (normal_ != nullptr) DeleteObject(normal_);
   if (pictures_ != nullptr) FreeLibrary(pictures_);
+  if (comInitialized_) CoUninitialize();
 }
 
 HFONT GaugeletContext::BoldFont() {

@@ -24,7 +24,12 @@ class BacklightBank;
 // Loads a picture: the file in \Windows when it exists, decodes and has the
 // library picture's size (any size when there is no library picture), else
 // the library's resource. FALSE when neither gave a picture.
+// The image's key is set to the picture's key colour.
 BOOL LoadPicture(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture);
+// The key colour of a picture: the title bar's blue for the title-bar
+// pictures, magenta for the others.
+COLORREF KeyOf(const GaugeletPicture& picture);
+BOOL LoadPictureImage(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture);
 
 // The pictures the battery and memory banks draw their meters from.
 struct MeterImages {
@@ -77,6 +82,7 @@ class GaugeletContext {
   GaugeletSettings settings_;
   CNibLocale locale_;
   bool capable_ = false;
+  bool comInitialized_ = false;
   bool keyboardFocus_ = false;
   HFONT bold_ = nullptr;
   HFONT normal_ = nullptr;

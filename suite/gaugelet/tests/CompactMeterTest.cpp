@@ -60,6 +60,7 @@ class MeterDrawing : public ::testing::Test {
     bars_.oldBitmap = SelectObject(bars_.memDC, bars_.bitmap);
     bars_.width = 20;
     bars_.height = 12;
+    bars_.key = static_cast<int>(RGB(255, 0, 255));
     Fill(bars_.memDC, RECT{0, 0, 20, 4}, kEmpty);
     Fill(bars_.memDC, RECT{0, 4, 20, 8}, kFilled);
     Fill(bars_.memDC, RECT{0, 8, 20, 12}, kUnknown);
@@ -105,6 +106,13 @@ TEST_F(MeterDrawing, HalfALevelFillsTheLeftHalf) {
 TEST_F(MeterDrawing, AnUnknownLevelDrawsOnlyTheUnknownFrame) {
   DrawCompactMeter(target_, 101, 0, 600, false, bars_, 0, 0, false);
   for (int x : {0, 10, 19}) EXPECT_EQ(GetPixel(target_, x, 2), kUnknown) << x;
+}
+
+TEST_F(MeterDrawing, TheBarsLeaveOutTheirKey) {
+  Fill(bars_.memDC, RECT{0, 0, 1, 12}, RGB(255, 0, 255));  // a rounded end
+  DrawCompactMeter(target_, 100, 2, std::nullopt, false, bars_, 0, 0, false);
+  EXPECT_EQ(GetPixel(target_, 0, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(target_, 1, 1), kFilled);
 }
 
 TEST_F(MeterDrawing, TheFilledFrameCanBeTheBackground) {

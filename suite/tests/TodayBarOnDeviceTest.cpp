@@ -1,0 +1,180 @@
+// The Today bar of gauges on a real device with the suite installed: the
+// shell loads Gaugelet.dll as a Today item below the date line; a tap on
+// the launcher bank opens the hub; a slot set through the registry shows
+// after the item's next refresh; dragging the background-light knob sets
+// the backlight level. With VOLTORA_UPDATE_GOLDENS set, the Today screen's
+// picture is written into docs/images.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "SuitePayload.h"
+#include "device/tests/DeviceHarness.h"
+#include "device/tests/ScreenPicture.h"
+
+namespace suite_test {
+namespace {
+
+using platform::device::testing::DeviceHarness;
+using platform::device::testing::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kBarPatience = std::chrono::seconds(15);
+constexpr auto kBarPoll = std::chrono::milliseconds(20);
+constexpr const char* kSettingsKey = "HKEY_CURRENT_USER\\SOFTWARE\\Quillon\\Gaugelet";
+constexpr const char* kBacklightKey = "HKEY_CURRENT_USER\\ControlPanel\\BackLight";
+
+class TodayBarOnDevice : public ::testing::Test {
+ protected:
+  // highResolution: the device's screen is 480 x 640 at 192 dpi.
+  explicit TodayBarOnDevice(bool highResolution = false)
+      : device_([this, highResolution](const std::filesystem::path& root) {
+          installProblem_ = InstallSuite(root);
+          if (highResolution) UseHighResolution(root / "device.ini");
+        }) {}
+
+  // Changes the screen of the installed device.ini.
+  static void UseHighResolution(const std::filesystem::path& ini) {
+    std::ifstream in(ini);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] :
+         {std::pair{"width=240", "width=480"}, std::pair{"height=320", "height=640"}, std::pair{"dpi=96", "dpi=192"}})
+      if (const auto at = text.find(from); at != std::string::npos) text.replace(at, std::strlen(from), to);
+    std::ofstream(ini, std::ios::trunc) << text;
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(installProblem_, "") << "the suite did not install";
+    ASSERT_TRUE(device_.Started()) << "the device did not start";
+  }
+
+  // The bar's rectangle once the item reported its height and painted:
+  // the launcher's icon at the left and the shortcuts' icons at the right
+  // of a bar below the title bar (26) and the date line (20), scaled. The
+  // item is a child of the Today screen, so it is found on the screen.
+  // shortcutsLeft: where the shortcuts bank starts at 96 dpi (the right
+  // edge with the default slots, which fill the width).
+  std::optional<RECT> WaitForBar(int scale, int shortcutsLeft = 219) {
+    const int top = 46 * scale;
+    const int width = 240 * scale;
+    const RECT launcher{0, top, 22 * scale, top + 33 * scale};
+    const RECT shortcuts{shortcutsLeft * scale, top, (shortcutsLeft + 21) * scale, top + 33 * scale};
+    const auto drawn = [](platform::device::testing::Rgb c) {
+      using namespace platform::device::testing;
+      return RedOf(c) + GreenOf(c) + BlueOf(c) < 500;
+    };
+    const auto deadline = Clock::now() + kBarPatience;
+    while (Clock::now() < deadline) {
+      if (auto png = device_.Screenshot()) {
+        // The Today screen is up (its watermark below the bar is light)
+        // and both ends of the bar are drawn.
+        auto shot = platform::device::testing::ScreenPicture::FromPng(*png);
+        if (shot && !drawn(shot->Pixel(width / 2, top + 60 * scale)) &&
+            shot->Count(launcher, drawn) > 20 * scale * scale && shot->Count(shortcuts, drawn) > 10 * scale * scale)
+          return RECT{0, top, width, top + 33 * scale};
+      }
+      std::this_thread::sleep_for(kBarPoll);
+    }
+    return std::nullopt;
+  }
+
+  bool WaitForWindow(const char* className) {
+    return device_.WaitFor([&](const json& windows) {
+      for (const json& window : windows)
+        if (window["class"] == className) return true;
+      return false;
+    });
+  }
+
+  void Pen(const char* action, int x, int y) { device_.Post("pen", json{{"action", action}, {"x", x}, {"y", y}}); }
+
+  void Set(const char* key, const char* value, int number) {
+    const auto result = device_.Cli({"reg", "set", key, value, "--dword", std::to_string(number)});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  }
+  std::string Query(const char* key, const char* value) { return device_.Cli({"reg", "query", key, value}).out; }
+
+  // Writes the screen into docs/images when asked to.
+  void KeepPicture(const char* name) {
+    if (std::getenv("VOLTORA_UPDATE_GOLDENS") == nullptr) return;
+    auto png = device_.Screenshot();
+    ASSERT_TRUE(png);
+    std::ofstream(std::string(VOLTORA_DOCS_IMAGES) + "/" + name, std::ios::binary) << *png;
+  }
+
+  std::string installProblem_;
+  DeviceHarness device_;
+};
+
+TEST_F(TodayBarOnDevice, TheBarShowsBelowTheDateLineAndItsLauncherOpensTheHub) {
+  const auto bar = WaitForBar(1);
+  ASSERT_TRUE(bar) << device_.Windows().dump();
+  KeepPicture("today-96dpi.png");
+  device_.Post("tap", json{{"x", bar->left + 10}, {"y", bar->top + 10}});
+  EXPECT_TRUE(WaitForWindow("VIMO")) << device_.Windows().dump();
+}
+
+TEST_F(TodayBarOnDevice, ABacklightSlotShowsAfterARefreshAndItsKnobSetsTheLevel) {
+  ASSERT_TRUE(WaitForBar(1));
+  Set(kBacklightKey, "ACBacklightLuminanceLevel", 3);
+  Set(kBacklightKey, "BacklightLuminanceLevel", 3);
+  Set(kSettingsKey, "D0", 4);
+  for (const char* slot : {"D1", "D2", "D3"}) Set(kSettingsKey, slot, 0);
+  Set(kSettingsKey, "Updated", 1);
+  // The shell asks its items every two seconds; the item takes the new
+  // slots at that query and deletes the flag.
+  const auto deadline = Clock::now() + kBarPatience;
+  while (Clock::now() < deadline && Query(kSettingsKey, "Updated").find("Updated") != std::string::npos)
+    std::this_thread::sleep_for(kBarPoll);
+  ASSERT_EQ(Query(kSettingsKey, "Updated").find("dword"), std::string::npos) << "the item never took the update";
+  // Launcher, background light, shortcuts.
+  const auto bar = WaitForBar(1, 22 + 49);
+  ASSERT_TRUE(bar);
+  // The knob at level 0 stands at the slider's left end: 13 into the
+  // backlight cell (after the 22-pixel launcher), centred on y 25.
+  const int x = bar->left + 22 + 13 + 2;
+  const int y = bar->top + 25;
+  Pen("down", x, y);
+  Pen("move", x + 40, y);
+  Pen("move", bar->left + 200, y);
+  Pen("up", bar->left + 200, y);
+  bool brightest = false;
+  const auto until = Clock::now() + kBarPatience;
+  while (!brightest && Clock::now() < until) {
+    const std::string ac = Query(kBacklightKey, "ACBacklightLuminanceLevel");
+    const std::string battery = Query(kBacklightKey, "BacklightLuminanceLevel");
+    brightest =
+        ac.find("dword:0x00000000") != std::string::npos || battery.find("dword:0x00000000") != std::string::npos;
+    if (!brightest) std::this_thread::sleep_for(kBarPoll);
+  }
+  EXPECT_TRUE(brightest) << Query(kBacklightKey, "");
+  // The device's backlight took the level: full brightness, which the
+  // viewer shows undimmed.
+  bool full = false;
+  const auto shown = Clock::now() + kBarPatience;
+  while (!full && Clock::now() < shown) {
+    const auto backlight = device_.Get("backlight");
+    full = backlight && backlight->value("percent", -1) == 100;
+    if (!full) std::this_thread::sleep_for(kBarPoll);
+  }
+  EXPECT_TRUE(full) << device_.Get("backlight").value_or(json{}).dump();
+}
+
+class TodayBarOnHighResolutionDevice : public TodayBarOnDevice {
+ protected:
+  TodayBarOnHighResolutionDevice() : TodayBarOnDevice(true) {}
+};
+
+TEST_F(TodayBarOnHighResolutionDevice, TheBarIsDrawnAtTwiceTheSize) {
+  const auto bar = WaitForBar(2);
+  ASSERT_TRUE(bar) << device_.Windows().dump();
+  KeepPicture("today-192dpi.png");
+}
+
+}  // namespace
+}  // namespace suite_test
