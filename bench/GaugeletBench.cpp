@@ -63,3 +63,23 @@ void BarPaint(benchmark::State& state) {
 BENCHMARK(BarPaint)->ArgNames({"dpi", "full"})->Args({96, 0})->Args({96, 1})->Args({192, 0})->Args({192, 1});
 
 }  // namespace
+
+namespace {
+
+// One pass of the sampling worker's work for a bank, on the device's real
+// power readings (the host's, as the device reads them) and the registry.
+void BankSample(benchmark::State& state) {
+  platform::testing::ScopedDeviceRoot root;
+  const std::filesystem::path windows = root.Path() / "Windows";
+  std::filesystem::create_directories(windows);
+  for (const char* library : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
+    std::filesystem::copy_file(library, windows / std::filesystem::path(library).filename());
+  gaugelet::GaugeletContext::Attach(GetModuleHandle(nullptr));
+  const auto kind = static_cast<gaugelet::BankKind>(state.range(0));
+  gaugelet::Bank* bank = gaugelet::GaugeletContext::Current().BankOf(kind, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(bank->Sample());
+  gaugelet::GaugeletContext::Detach();
+}
+BENCHMARK(BankSample)->ArgName("kind")->Arg(1)->Arg(4);
+
+}  // namespace

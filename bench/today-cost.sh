@@ -4,22 +4,34 @@
 # proportional memory (PSS) together. Run it beside `./voltora run` (or any
 # running device); it only reads /proc.
 #
-#   bench/today-cost.sh [SECONDS]       (default 60)
+#   bench/today-cost.sh [SECONDS [ROOT]]    (default 60 s, any device)
 #
+# With ROOT, the device running on that root; otherwise the one device
+# running (more than one is an error). The shell is that device's child.
 # CPU is each thread's scheduler time (/proc/PID/task/TID/schedstat), so
 # figures far below a clock tick are exact. Threads that end during the
 # window are not counted.
 set -euo pipefail
 seconds="${1:-60}"
+root="${2:-}"
 
-pids=()
-for pid in $(pgrep -f 'voltora-device' || true) $(pgrep -f 'shell\.exe' || true); do
-  [[ -r /proc/$pid/smaps_rollup ]] && pids+=("$pid")
+devices=()
+for pid in $(pgrep -f 'voltora-device' || true); do
+  [[ $(cat /proc/"$pid"/comm 2>/dev/null) == voltora-device ]] || continue
+  if [[ -z $root ]] || tr '\0' ' ' < /proc/"$pid"/cmdline | grep -qF -- "$root"; then devices+=("$pid"); fi
 done
-if [[ ${#pids[@]} -eq 0 ]]; then
-  echo "no running device: start one with ./voltora run" >&2
+if [[ ${#devices[@]} -eq 0 ]]; then
+  echo "no running device${root:+ on $root}: start one with ./voltora run" >&2
   exit 1
 fi
+if [[ ${#devices[@]} -gt 1 ]]; then
+  echo "${#devices[@]} devices run; name the root of one: bench/today-cost.sh $seconds ROOT" >&2
+  exit 1
+fi
+pids=("${devices[0]}")
+for child in $(pgrep -P "${devices[0]}" || true); do
+  tr '\0' ' ' < /proc/"$child"/cmdline | grep -q 'shell\.exe' && pids+=("$child")
+done
 
 # Scheduler nanoseconds of every thread of the processes, as "pid/tid ns".
 threads() {

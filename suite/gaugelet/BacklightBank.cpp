@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "BatteryBank.h"
 #include "GaugeletContext.h"
 #include "Launch.h"
 #include "contracts/GaugeletPictures.h"
@@ -84,10 +85,11 @@ BacklightBank::Readings BacklightBank::Read() const {
     if (const auto level = LevelOfIndex(*index)) readings.acLevel = *level;
   if (const auto index = ReadDword(key_, kBatteryLevelValue))
     if (const auto level = LevelOfIndex(*index)) readings.batteryLevel = *level;
-  SYSTEM_POWER_STATUS_EX2 status{};
-  readings.onAc = GetSystemPowerStatusEx2(&status, sizeof(status), FALSE) != 0 && status.ACLineStatus == AC_LINE_ONLINE;
+  readings.onAc = OnAc();
   return readings;
 }
+
+bool BacklightBank::WantsSample(DWORD) { return context_.Shown(BankKind::kBacklight); }
 
 int BacklightBank::Sample() {
   std::lock_guard guard(update_);
@@ -95,6 +97,17 @@ int BacklightBank::Sample() {
 }
 
 bool BacklightBank::IsAcPresent() const { return readings_.Get().onAc; }
+
+bool BacklightBank::OnAc() const {
+  // The battery bank's last power status, when it has one: the device is
+  // not read twice for one answer.
+  if (const auto* battery = static_cast<const BatteryBank*>(context_.ExistingBank(BankKind::kBattery))) {
+    const BatteryBank::Reading reading = battery->Current();
+    if (reading.status.ACLineStatus != 254) return reading.onAc;
+  }
+  SYSTEM_POWER_STATUS_EX2 status{};
+  return GetSystemPowerStatusEx2(&status, sizeof(status), FALSE) != 0 && status.ACLineStatus == AC_LINE_ONLINE;
+}
 
 int BacklightBank::ShownLevel() const {
   const Readings readings = readings_.Get();

@@ -34,6 +34,8 @@ class BacklightBank : public Bank {
   int Init(HINSTANCE instance, HWND owner) override;
   int Draw(const DrawArgs& args) override;
   int Sample() override;
+  // Only while a cell shows the bank: its readings are only drawn.
+  bool WantsSample(DWORD tick) override;
   int TapTop(int slot) override;
   int TapAt(int x, int y, int slot, BankSize size) override;
   int PenDown(int x, int y, int slot, BankSize size) override;
@@ -59,6 +61,8 @@ class BacklightBank : public Bank {
   Readings Current() const { return readings_.Get(); }
 
  private:
+  // Whether the device runs on its AC adapter.
+  bool OnAc() const;
   // Reads the registry's levels and the power source into a copy of the
   // readings.
   Readings Read() const;

@@ -11,6 +11,7 @@ int Bank::Init(HINSTANCE instance, HWND owner) {
 }
 int Bank::Draw(const DrawArgs&) { return 1; }
 int Bank::Sample() { return 0; }
+bool Bank::WantsSample(DWORD) { return true; }
 int Bank::TapTop(int) { return 1; }
 int Bank::TapBottom(int) { return 1; }
 int Bank::TapAt(int, int, int, BankSize) { return 0; }

@@ -39,6 +39,9 @@ class Bank {
   virtual int Draw(const DrawArgs& args);
   // Nonzero when the bank must be repainted.
   virtual int Sample();
+  // Whether a Sample at this tick would read anything: the worker is not
+  // woken for banks that would not. Any thread; cheap.
+  virtual bool WantsSample(DWORD tick);
   // Taps on the gauge and the text area; nonzero when handled.
   virtual int TapTop(int slot);
   virtual int TapBottom(int slot);

@@ -41,9 +41,11 @@ void BankStrip::Build(HWND owner) {
   cells_.clear();
   cells_.push_back(Cell{&launcher_, -1});
   const GaugeletValues& values = context_.Settings().values;
+  for (int kind = 0; kind < kBankKinds; ++kind) context_.SetShown(static_cast<BankKind>(kind), false);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const DWORD kind = values.slots[slot].kind;
     if (kind == 0 || kind >= static_cast<DWORD>(kBankKinds)) continue;
+    context_.SetShown(static_cast<BankKind>(kind), true);
     cells_.push_back(Cell{context_.BankOf(static_cast<BankKind>(kind), owner), slot});
   }
   cells_.push_back(Cell{&shortcuts_, -1});

@@ -84,6 +84,10 @@ RateStats& BatteryBank::Discharge() {
   return battery_ == 0 ? values.dischargeRate : values.dischargeRate2;
 }
 
+bool BatteryBank::WantsSample(DWORD tick) {
+  return tick >= kSettleMs && ReadingDue(tick, NowUtcMs(), lastReadTick_, lastReadUtcMs_);
+}
+
 int BatteryBank::Sample() {
   const DWORD now = GetTickCount();
   if (now < kSettleMs) return 0;

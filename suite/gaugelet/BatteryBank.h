@@ -11,6 +11,7 @@
 #include <platform/Power.h>
 #include <platform/Types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -30,6 +31,8 @@ class BatteryBank : public Bank {
   int Init(HINSTANCE instance, HWND owner) override;
   int Draw(const DrawArgs& args) override;
   int Sample() override;
+  // Only when a reading is due (Sample reads at most every 10 s).
+  bool WantsSample(DWORD tick) override;
   // The device's power page of the control panel.
   int TapTop(int slot) override;
   // The next text: remaining, percent, on battery.
@@ -77,8 +80,9 @@ class BatteryBank : public Bank {
   // Worker only.
   LearningState learning_;
   bool firstReading_ = true;
-  DWORD lastReadTick_ = 0;
-  std::int64_t lastReadUtcMs_ = 0;
+  // Written by the worker, read by the window thread's WantsSample.
+  std::atomic<DWORD> lastReadTick_{0};
+  std::atomic<std::int64_t> lastReadUtcMs_{0};
   DWORD minuteTick_ = 0;
   std::int64_t lowAlert_ = 0;
   bool wasOnAc_ = false;

@@ -68,6 +68,10 @@ class GaugeletContext {
   // The bank of a kind when it exists.
   Bank* ExistingBank(BankKind kind) const;
   BacklightBank* Backlight(HWND owner);
+  // Whether a cell of the bar shows a kind (set by the strip as it builds
+  // its cells). Any thread.
+  bool Shown(BankKind kind) const { return shown_[static_cast<std::size_t>(kind)]; }
+  void SetShown(BankKind kind, bool shown) { shown_[static_cast<std::size_t>(kind)] = shown; }
   // The sampling order: battery, clock, memory, network, storage card,
   // time zone, background light.
   static constexpr BankKind kSamplingOrder[7] = {
@@ -90,6 +94,7 @@ class GaugeletContext {
   // The worker looks banks up while the window thread may make new ones.
   mutable std::recursive_mutex banksLock_;
   std::array<std::unique_ptr<Bank>, kBankKinds> banks_;
+  std::array<std::atomic<bool>, kBankKinds> shown_{};
 };
 
 }  // namespace gaugelet

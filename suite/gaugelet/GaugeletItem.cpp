@@ -1,5 +1,6 @@
 #include "GaugeletItem.h"
 
+#include <platform/Clock.h>
 #include <platform/Gdi.h>
 #include <platform/VirtualKeys.h>
 #include <platform/Window.h>
@@ -85,11 +86,24 @@ bool GaugeletItem::SamplePass() {
   const std::uint64_t tick = ticks_.load();
   const unsigned every = updateSeconds_.load();
   bool repaint = false;
+  const DWORD now = GetTickCount();
   for (BankKind kind : GaugeletContext::kSamplingOrder) {
     Bank* bank = context_.ExistingBank(kind);
-    if (bank != nullptr && SampleDue(static_cast<int>(kind), tick, every) && bank->Sample() != 0) repaint = true;
+    if (bank != nullptr && SampleDue(static_cast<int>(kind), tick, every) && bank->WantsSample(now) &&
+        bank->Sample() != 0)
+      repaint = true;
   }
   return repaint;
+}
+
+bool GaugeletItem::AnyBankWantsSample(std::uint64_t tick) const {
+  const DWORD now = GetTickCount();
+  const unsigned every = updateSeconds_.load();
+  for (BankKind kind : GaugeletContext::kSamplingOrder) {
+    Bank* bank = context_.ExistingBank(kind);
+    if (bank != nullptr && SampleDue(static_cast<int>(kind), tick, every) && bank->WantsSample(now)) return true;
+  }
+  return false;
 }
 
 COLORREF GaugeletItem::TodayTextColour() const {
@@ -133,8 +147,9 @@ void GaugeletItem::OnTimer(UINT_PTR timer) {
     KillTimer(window_, kRefreshTimer);
     PostMessage(window_, WM_TODAYCUSTOM_QUERYREFRESHCACHE, 0, 0);
   } else if (timer == kSampleTimer) {
-    ++ticks_;
-    worker_.Wake();
+    // The worker is woken only for a pass that reads something: an idle
+    // bar costs one timer tick a second.
+    if (AnyBankWantsSample(++ticks_)) worker_.Wake();
   }
 }
 

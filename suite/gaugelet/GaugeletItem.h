@@ -48,6 +48,7 @@ class GaugeletItem {
   void Start(HWND window, HWND parent);
   // One pass of the worker: samples the banks that are due.
   bool SamplePass();
+  bool AnyBankWantsSample(std::uint64_t tick) const;
   // The message handlers.
   LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
   void OnTimer(UINT_PTR timer);
