@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "SuitePayload.h"
 #include "device/tests/DeviceHarness.h"
@@ -32,10 +33,14 @@ constexpr const char* kBacklightKey = "HKEY_CURRENT_USER\\ControlPanel\\BackLigh
 class TodayBarOnDevice : public ::testing::Test {
  protected:
   // highResolution: the device's screen is 480 x 640 at 192 dpi.
-  explicit TodayBarOnDevice(bool highResolution = false)
-      : device_([this, highResolution](const std::filesystem::path& root) {
+  // highResolution: the device's screen is 480 x 640 at 192 dpi; battery:
+  // a battery script for the device.
+  explicit TodayBarOnDevice(bool highResolution = false, const char* battery = nullptr)
+      : device_([this, highResolution, battery](const std::filesystem::path& root) {
           installProblem_ = InstallSuite(root);
           if (highResolution) UseHighResolution(root / "device.ini");
+          if (battery != nullptr)
+            std::ofstream(root / "device.ini", std::ios::app) << "\n[battery]\nscript = " << battery << "\n";
         }) {}
 
   // Changes the screen of the installed device.ini.
@@ -163,6 +168,70 @@ TEST_F(TodayBarOnDevice, ABacklightSlotShowsAfterARefreshAndItsKnobSetsTheLevel)
     if (!full) std::this_thread::sleep_for(kBarPoll);
   }
   EXPECT_TRUE(full) << device_.Get("backlight").value_or(json{}).dump();
+}
+
+// A battery scripted to fall fast from 30 % and to be plugged in at 32 s.
+class BatteryOnDevice : public TodayBarOnDevice {
+ protected:
+  BatteryOnDevice() : TodayBarOnDevice(false, "0s 30% ac=off; 20s 20% ac=off; 32s 20% ac=on charging") {}
+
+  // The pixels of a rectangle of the newest screenshot, for comparing.
+  std::vector<platform::device::testing::Rgb> Area(const RECT& r) {
+    std::vector<platform::device::testing::Rgb> pixels;
+    auto png = device_.Screenshot();
+    if (!png) return pixels;
+    auto shot = platform::device::testing::ScreenPicture::FromPng(*png);
+    if (!shot) return pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(shot->Pixel(x, y));
+    return pixels;
+  }
+  // Waits until the area differs from what it was.
+  bool WaitForChange(const RECT& r, const std::vector<platform::device::testing::Rgb>& before,
+                     std::chrono::seconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+      if (Area(r) != before) return true;
+      std::this_thread::sleep_for(kBarPoll);
+    }
+    return false;
+  }
+  // The lines of the device's sound log that name a sound.
+  int SoundsLogged(const std::string& sound) {
+    std::ifstream log(device_.Root() / ".run" / "sound.log");
+    int count = 0;
+    for (std::string line; std::getline(log, line);)
+      if (line.find("\t" + sound + "\t") != std::string::npos) ++count;
+    return count;
+  }
+};
+
+TEST_F(BatteryOnDevice, TheGaugeFallsItsTextsCycleTheChargeMarkShowsAndLowIsSpokenOnce) {
+  const auto bar = WaitForBar(1);
+  ASSERT_TRUE(bar);
+  // The battery cell follows the launcher: its gauge from y 0 to 21, its
+  // text line below.
+  const RECT gauge{22, bar->top, 71, bar->top + 21};
+  const RECT text{22, bar->top + 21, 71, bar->top + 33};
+  // The text shows the percentage after one tap on it.
+  device_.Post("tap", json{{"x", 46}, {"y", bar->top + 27}});
+  ASSERT_TRUE(device_.WaitFor([&](const json&) {
+    return Query(kSettingsKey, "BD0").find("dword:0x00000001") != std::string::npos;
+  })) << Query(kSettingsKey, "");
+  // The level falls: the percentage changes.
+  const auto earlier = Area(text);
+  EXPECT_TRUE(WaitForChange(text, earlier, std::chrono::seconds(25)));
+  // Plugged in at 32 s: the charge mark comes over the gauge.
+  const auto unplugged = Area(gauge);
+  EXPECT_TRUE(WaitForChange(gauge, unplugged, std::chrono::seconds(25)));
+  // Below 25 % from the first reading on; without a repeat it was said once.
+  EXPECT_EQ(SoundsLogged("SystemExclamation"), 1);
+  // Two more taps: time on battery ("Charging" now), then time remaining.
+  device_.Post("tap", json{{"x", 46}, {"y", bar->top + 27}});
+  device_.Post("tap", json{{"x", 46}, {"y", bar->top + 27}});
+  EXPECT_TRUE(device_.WaitFor([&](const json&) {
+    return Query(kSettingsKey, "BD0").find("dword:0x00000000") != std::string::npos;
+  })) << Query(kSettingsKey, "");
 }
 
 class TodayBarOnHighResolutionDevice : public TodayBarOnDevice {
