@@ -29,6 +29,9 @@ struct DrawArgs {
   BankSize size = kSmall;
   int slot = 0;
   bool focused = false;
+  // The display mode for the pseudo-slot of another program's call; -1
+  // takes the slot's setting.
+  int mode = -1;
 };
 
 class Bank {

@@ -180,12 +180,14 @@ DWORD BatteryBank::RemainingSeconds() const {
                                     battery_ == 0 ? values.dischargeRate : values.dischargeRate2);
 }
 
-std::u16string BatteryBank::Text(int slot) const {
+std::u16string BatteryBank::Text(int slot, int mode) const {
   const Reading reading = reading_.Get();
   std::lock_guard guard(context_.Settings().Lock());
   const GaugeletValues& values = context_.Settings().values;
   BatteryTextInput input;
-  input.mode = slot >= 0 && slot < kSlotCount ? values.slots[slot].batteryDisplay : 0;
+  input.mode = mode >= 0                        ? static_cast<DWORD>(mode)
+               : slot >= 0 && slot < kSlotCount ? values.slots[slot].batteryDisplay
+                                                : 0;
   input.lastLevel = reading.lastLevel;
   input.charging = Charging(reading.status);
   input.onAc = reading.onAc;
@@ -296,8 +298,11 @@ int BatteryBank::Draw(const DrawArgs& args) {
     DrawCompactMeter(args.dc, code, showPercent ? 1 : 3, std::nullopt, false, smallBars_, frameX, frameY + DpiScale(1),
                      true);
   } else {
-    const DWORD mode =
-        args.slot >= 0 && args.slot < kSlotCount ? context_.Settings().values.slots[args.slot].batteryDisplay : 1;
+    DWORD mode = 1;
+    if (args.mode >= 0)
+      mode = static_cast<DWORD>(args.mode);
+    else if (args.slot >= 0 && args.slot < kSlotCount)
+      mode = context_.Settings().values.slots[args.slot].batteryDisplay;
     std::optional<int> seconds;
     if (mode == 0) seconds = static_cast<int>(RemainingSeconds());
     DrawCompactMeter(args.dc, code, static_cast<int>(mode), seconds, false, tinyBars_, frameX, frameY, false);
@@ -312,7 +317,7 @@ int BatteryBank::Draw(const DrawArgs& args) {
   if (context_.Settings().values.backupWarning == 1 && BackupLow(reading.status))
     Keyed(args.dc, frameX + DpiScale(kWarnAt[size].x), frameY + DpiScale(kWarnAt[size].y), warn_, 0, warn_.width);
   if (args.size != kTiny) {
-    const std::u16string text = Text(args.slot);
+    const std::u16string text = Text(args.slot, args.mode);
     const int top = y + DpiScale(args.size == kSmall ? 20 : 30);
     RECT box{x, top, x + DpiScale(48), top + DpiScale(25)};
     HGDIOBJ oldFont = SelectObject(args.dc, args.font);

@@ -57,7 +57,7 @@ class BatteryBank : public Bank {
   int CurrentBattery() const { return battery_; }
 
   // The text line of a slot, as Draw writes it.
-  std::u16string Text(int slot) const;
+  std::u16string Text(int slot, int mode = -1) const;
 
  private:
   // One reading of the power status; returns whether what is shown changed.

@@ -33,7 +33,9 @@ std::u16string Minutes(unsigned long minutes, char suffix, bool wideTail) {
 }  // namespace
 
 int LevelCode(BYTE percent, BYTE batteryFlag) {
-  if (percent != 255) return percent;
+  if (percent <= 100) return percent;
+  // Before the first reading the status holds 254: no level yet.
+  if (percent != 255) return kLevelUnknown;
   switch (batteryFlag) {
     case BATTERY_FLAG_HIGH:
       return 100;

@@ -5,6 +5,7 @@
 #include <platform/Today.h>
 #include <platform/Window.h>
 
+#include "BatteryBank.h"
 #include "GaugeletContext.h"
 #include "GaugeletItem.h"
 #include "contracts/PluginContract.h"
@@ -30,11 +31,39 @@ VOLTORA_EXPORT HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent) {
   return GaugeletItem::Instance().Create(item, parent);
 }
 
+// Ordinal 1: the battery gauge drawn into another program's DC at a point
+// (moved by the size's offset, as the caller sees), with a display mode and
+// a text colour. The displayed level code; 102 without a point.
+VOLTORA_EXPORT int DrawBatteryGauge(HDC dc, int size, POINT* at, int mode, COLORREF text) {
+  if (at == nullptr) return gaugelet::kLevelUnknown;
+  if (size == gaugelet::kBig) at->x += 30;
+  if (size == gaugelet::kTiny) {
+    at->x += 3;
+    at->y -= 2;
+  }
+  if (dc == nullptr || size < gaugelet::kBig || size > gaugelet::kTiny) return gaugelet::kLevelUnknown;
+  GaugeletContext& context = GaugeletContext::Current();
+  context.Meters().Load(dc, context.Pictures());
+  auto* battery = static_cast<gaugelet::BatteryBank*>(context.BankOf(gaugelet::BankKind::kBattery, nullptr));
+  if (battery == nullptr) return gaugelet::kLevelUnknown;
+  battery->Sample();
+  gaugelet::DrawArgs args;
+  args.dc = dc;
+  args.cell = RECT{at->x, at->y, at->x + 49, at->y + 43};
+  args.font = context.NormalFont();
+  args.text = text;
+  args.size = static_cast<gaugelet::BankSize>(size);
+  args.slot = gaugelet::kSlotCount;
+  args.mode = mode;
+  return battery->Draw(args);
+}
+
 // The hub's store tab. The store view is not part of this build: the hub
 // shows its empty feature area.
 VOLTORA_EXPORT HWND VmoCreate(HWND, int) {
   GaugeletContext& context = GaugeletContext::Current();
   context.Settings().Load();
+  if (gaugelet::Bank* battery = context.BankOf(gaugelet::BankKind::kBattery, nullptr)) battery->Sample();
   context.BoldFont();
   context.NormalFont();
   return nullptr;

@@ -26,6 +26,7 @@ TEST(BatteryRules, LevelCodes) {
   EXPECT_EQ(LevelCode(255, BATTERY_FLAG_CHARGING), kLevelChargingUnknown);
   EXPECT_EQ(LevelCode(255, BATTERY_FLAG_NO_BATTERY), kLevelNoBattery);
   EXPECT_EQ(LevelCode(255, BATTERY_FLAG_UNKNOWN), kLevelUnknown);
+  EXPECT_EQ(LevelCode(254, 254), kLevelUnknown);  // no reading yet
 }
 
 TEST(BatteryRules, ReadsEveryTenSecondsAndAtOnceAfterTheClockWasSet) {

@@ -193,6 +193,25 @@ TEST_F(GaugeletItemTest, DraggingTheBacklightKnobSetsTheLevelAndSignalsTheBackli
   RegCloseKey(backlight);
 }
 
+TEST_F(GaugeletItemTest, AnotherProgramDrawsTheBatteryGaugeThroughOrdinalOne) {
+  module_ = LoadLibrary(u"\\Windows\\Gaugelet.dll");
+  ASSERT_NE(module_, nullptr);
+  using DrawBattery = int (*)(HDC, int, POINT*, int, COLORREF);
+  auto draw = reinterpret_cast<DrawBattery>(GetProcAddress(module_, MAKEINTRESOURCEA(1)));
+  ASSERT_NE(draw, nullptr);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(draw(screen, 1, nullptr, 0, 0), 102);
+  POINT at{10, 10};
+  const int level = draw(screen, 2, &at, 1, 0);
+  EXPECT_EQ(at.x, 13);  // Tiny moves the point by (3, -2)
+  EXPECT_EQ(at.y, 8);
+  EXPECT_TRUE(level >= 0 && level <= 103) << level;
+  at = POINT{10, 10};
+  draw(screen, 0, &at, 0, 0);
+  EXPECT_EQ(at.x, 40);  // Big by 30 to the right
+  ReleaseDC(nullptr, screen);
+}
+
 // The strip on the library's code, in the test's own process.
 class StripTest : public platform::testing::WindowTest {
  protected:
