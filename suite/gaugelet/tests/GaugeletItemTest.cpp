@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "BacklightBank.h"
 #include "BankStrip.h"
@@ -190,6 +191,44 @@ TEST_F(GaugeletItemTest, DraggingTheBacklightKnobSetsTheLevelAndSignalsTheBackli
   EXPECT_EQ(std::min(ac, battery), 0u);
   EXPECT_EQ(std::max(ac, battery), 3u);
   CloseHandle(changed);
+  RegCloseKey(backlight);
+}
+
+// The worker samples on its own thread while the window thread paints: a
+// level the control panel stores reaches the slider at a following tick.
+TEST_F(GaugeletItemTest, TheWorkerSamplesAndTheBarRepaintsWhatItRead) {
+  Slots({static_cast<DWORD>(BankKind::kBattery), static_cast<DWORD>(BankKind::kBacklight)});
+  HKEY backlight = nullptr;
+  DWORD disposition = 0;
+  RegCreateKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\BackLight", 0, nullptr, 0, 0, nullptr, &backlight, &disposition);
+  const auto setLevel = [&](DWORD index) {
+    for (const char16_t* value : {u"ACBacklightLuminanceLevel", u"BacklightLuminanceLevel"})
+      RegSetValueEx(backlight, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof(index));
+  };
+  setLevel(3);
+  StartItem();
+  // The slider of the backlight cell (after the launcher and the battery).
+  const RECT slider{22 + 49 + 10, kTodayTop + kItemTop + 18, 22 + 49 + 45, kTodayTop + kItemTop + 32};
+  const auto pixels = [&] {
+    std::vector<COLORREF> all;
+    for (int y = slider.top; y < slider.bottom; ++y)
+      for (int x = slider.left; x < slider.right; ++x) all.push_back(Screen().Pixel(POINT{x, y}));
+    return all;
+  };
+  for (int second = 0; second < 12; ++second) {
+    Clock().Advance(1000);
+    platform::testing::Pump();
+  }
+  const auto darkest = pixels();
+  setLevel(0);
+  bool moved = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!moved && std::chrono::steady_clock::now() < deadline) {
+    Clock().Advance(1000);
+    platform::testing::Pump();
+    moved = pixels() != darkest;
+  }
+  EXPECT_TRUE(moved);
   RegCloseKey(backlight);
 }
 
