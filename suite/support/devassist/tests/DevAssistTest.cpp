@@ -64,8 +64,8 @@ class DevAssistTest : public ::testing::Test {
     const auto folder = root_->Path() / "Program Files" / "Quillon" / "Voltina";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(DEVASSIST_LIBRARY, folder / "DevAssist.dll");
-    // Held open, as the device's backlight holds it, so that a set made by
-    // the library is still there to be seen.
+    // Held open, as a backlight service would hold it, so that a set made
+    // by the library is still there to be seen.
     changed_ = CreateEvent(nullptr, FALSE, FALSE, kBackLightChangeEvent);
     module_ = LoadLibrary(kInstalled);
     ASSERT_NE(module_, nullptr);
