@@ -1,9 +1,8 @@
 #include "BacklightKey.h"
 
+#include <platform/Backlight.h>
 #include <platform/Handles.h>
 #include <platform/Synch.h>
-
-#include "contracts/DevAssistContract.h"
 
 namespace devassist {
 
@@ -35,7 +34,7 @@ bool BacklightKey::WriteDword(const char16_t* name, DWORD value) const {
 }
 
 bool SignalBacklightChange() {
-  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, kBackLightChangeEvent);
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, platform::kBacklightChangeEvent);
   if (event == nullptr) return false;
   const bool set = EventModify(event, EVENT_SET) != FALSE;
   CloseHandle(event);

@@ -1,10 +1,10 @@
 #pragma once
 // The backlight's settings key, HKEY_CURRENT_USER\ControlPanel\Backlight,
 // opened (created when missing) once when the library is loaded and kept
-// open until it is unloaded. It holds "OnOff" (the light switched on),
-// "AutoMode" (the automatic backlight) and "ACBrightness" (the register
-// value on external power) as DWORDs; the brightness now is the platform's
-// backlight level, which keeps its own value.
+// open until it is unloaded. It holds the platform's luminance levels on
+// battery and on external power (0 brightest to 3, which the device applies
+// when the change event is set), and the library's own "OnOff" (the light
+// switched on) and "AutoMode" (the automatic backlight), all DWORDs.
 
 #include <platform/Registry.h>
 
@@ -15,7 +15,8 @@ namespace devassist {
 inline constexpr char16_t kBacklightKey[] = u"ControlPanel\\Backlight";
 inline constexpr char16_t kOnOffValue[] = u"OnOff";
 inline constexpr char16_t kAutoModeValue[] = u"AutoMode";
-inline constexpr char16_t kAcBrightnessValue[] = u"ACBrightness";
+inline constexpr char16_t kBatteryLuminanceValue[] = u"BacklightLuminanceLevel";
+inline constexpr char16_t kAcLuminanceValue[] = u"ACBacklightLuminanceLevel";
 
 class BacklightKey {
  public:

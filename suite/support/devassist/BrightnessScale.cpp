@@ -1,5 +1,7 @@
 #include "BrightnessScale.h"
 
+#include <platform/Backlight.h>
+
 #include <algorithm>
 #include <array>
 
@@ -27,6 +29,17 @@ std::optional<DWORD> PercentOfRegister(std::uint64_t value) {
 DWORD RegisterOfPercent(DWORD percent) {
   const std::uint64_t clamped = std::min<DWORD>(percent, 100);
   return static_cast<DWORD>((clamped * kRegisterMaximum + 50) / 100);
+}
+
+DWORD LuminanceOfPercent(DWORD percent) {
+  const auto distance = [percent](DWORD level) {
+    const DWORD shown = platform::LuminancePercent(level);
+    return shown > percent ? shown - percent : percent - shown;
+  };
+  DWORD nearest = 0;
+  for (DWORD level = 1; level < platform::kLuminanceLevels; ++level)
+    if (distance(level) < distance(nearest)) nearest = level;
+  return nearest;
 }
 
 }  // namespace devassist

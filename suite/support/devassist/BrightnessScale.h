@@ -1,7 +1,7 @@
 #pragma once
-// The brightness scales as pure rules. The backlight stores a register
-// value 0-64; callers see levels 0, 2, ... 20 through an 11-step table; the
-// platform's backlight takes a percentage.
+// The brightness scales as pure rules. Callers give register values 0-64 or
+// levels 0, 2, ... 20 (through an 11-step table); the platform's backlight
+// settings keep one of four luminance levels, each a percentage.
 
 #include <platform/Types.h>
 
@@ -21,10 +21,14 @@ DWORD LevelOfRegister(DWORD value);
 // since a caller's level may be any 32-bit number.
 std::uint64_t RegisterOfLevel(DWORD level);
 
-// A register value as the platform's percentage, rounded to the nearest;
-// nothing above 64. RegisterOfPercent rounds back, so every register value
-// survives the trip through the platform unchanged.
+// A register value as a percentage, rounded to the nearest; nothing above
+// 64. RegisterOfPercent rounds back, so every register value survives the
+// trip unchanged.
 std::optional<DWORD> PercentOfRegister(std::uint64_t value);
 DWORD RegisterOfPercent(DWORD percent);
+
+// The platform's luminance level (0 brightest to 3) whose brightness is
+// nearest the percentage; the brighter one on a tie.
+DWORD LuminanceOfPercent(DWORD percent);
 
 }  // namespace devassist

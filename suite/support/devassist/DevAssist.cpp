@@ -1,9 +1,10 @@
 // DevAssist.dll's entry point and its nine exports (contracts/DevAssistContract.h).
-// The device has no maker's utility libraries: the backlight is the
-// platform's (the brightness now) and the settings key (the switch, the
-// automatic mode and the level on external power), the power source is the
-// platform's power status, and there is neither a maker's information block
-// nor an expansion pack.
+// The device has no maker's utility libraries: the brightness on battery
+// and on external power are the platform's backlight settings (one
+// luminance level each, which the device applies when the change event is
+// set), the switch and the automatic mode are values of the same key, the
+// power source is the platform's power status, and there is neither a
+// maker's information block nor an expansion pack.
 #include <platform/Backlight.h>
 #include <platform/Modules.h>
 #include <platform/Power.h>
@@ -17,20 +18,26 @@ namespace {
 // Register values the applying mode of DASetBatteryBrightness accepts.
 constexpr std::uint64_t kApplyMaximum = 4;
 
+enum class PowerSource { kBattery, kExternal };
+
 devassist::BacklightKey backlightKey;
 
-// The brightness now, as a register value; nothing when the backlight
-// cannot be read.
-std::optional<DWORD> CurrentBrightness() {
-  DWORD percent = 0;
-  if (!platform::GetBacklightLevel(&percent)) return std::nullopt;
-  return devassist::RegisterOfPercent(percent);
+// The stored brightness of a power source as a register value: its
+// luminance level's percentage (a missing level reads as the platform's
+// default).
+DWORD StoredBrightness(PowerSource source) {
+  const platform::LuminanceLevels levels = platform::ReadLuminanceLevels();
+  return devassist::RegisterOfPercent(
+      platform::LuminancePercent(source == PowerSource::kExternal ? levels.ac : levels.battery));
 }
 
-// Sets the brightness now; a value beyond the register scale is refused.
-bool SetBrightness(std::uint64_t value) {
+// Stores the luminance level nearest a register value; a value beyond the
+// register scale is refused.
+bool StoreBrightness(PowerSource source, std::uint64_t value) {
   const auto percent = devassist::PercentOfRegister(value);
-  return percent && platform::SetBacklightLevel(*percent);
+  return percent && backlightKey.WriteDword(source == PowerSource::kExternal ? devassist::kAcLuminanceValue
+                                                                             : devassist::kBatteryLuminanceValue,
+                                            devassist::LuminanceOfPercent(*percent));
 }
 
 }  // namespace
@@ -45,19 +52,18 @@ VOLTORA_EXPORT BOOL DAGetModel(LPWSTR) { return FALSE; }
 
 VOLTORA_EXPORT int DAGetBatteryBrightness(DWORD scale) {
   if (backlightKey.ReadDword(devassist::kOnOffValue) == 0u) return 0;
-  const auto value = CurrentBrightness();
-  if (!value) return -1;
-  return static_cast<int>(scale != 0 ? devassist::LevelOfRegister(*value) : *value);
+  const DWORD value = StoredBrightness(PowerSource::kBattery);
+  return static_cast<int>(scale != 0 ? devassist::LevelOfRegister(value) : value);
 }
 
 VOLTORA_EXPORT BOOL DASetBatteryBrightness(DWORD scale, DWORD mode, DWORD level) {
   const std::uint64_t value = scale != 0 ? devassist::RegisterOfLevel(level) : level;
-  if (mode == kDevAssistStoreOnly) return SetBrightness(value) ? TRUE : FALSE;
+  if (mode == kDevAssistStoreOnly) return StoreBrightness(PowerSource::kBattery, value) ? TRUE : FALSE;
   if (value > kApplyMaximum) return FALSE;
-  const bool set = SetBrightness(value);
+  const bool stored = StoreBrightness(PowerSource::kBattery, value);
   const bool switched = backlightKey.WriteDword(devassist::kOnOffValue, value != 0 ? 1 : 0);
   devassist::SignalBacklightChange();
-  return set && switched ? TRUE : FALSE;
+  return stored && switched ? TRUE : FALSE;
 }
 
 VOLTORA_EXPORT BOOL DAGetAutoBacklight() {
@@ -73,15 +79,11 @@ VOLTORA_EXPORT BOOL DASetAutoBacklight(DWORD on) {
 VOLTORA_EXPORT BOOL DAGetExpansionPackBatteryLevel(DWORD, LPDWORD) { return FALSE; }
 
 VOLTORA_EXPORT int DAGetAcBrightness() {
-  const auto value = backlightKey.ReadDword(devassist::kAcBrightnessValue);
-  return value ? static_cast<int>(devassist::LevelOfRegister(*value)) : -1;
+  return static_cast<int>(devassist::LevelOfRegister(StoredBrightness(PowerSource::kExternal)));
 }
 
 VOLTORA_EXPORT BOOL DASetAcBrightness(DWORD level) {
-  const std::uint64_t value = devassist::RegisterOfLevel(level);
-  return value <= 0xFFFFFFFFu && backlightKey.WriteDword(devassist::kAcBrightnessValue, static_cast<DWORD>(value))
-             ? TRUE
-             : FALSE;
+  return StoreBrightness(PowerSource::kExternal, devassist::RegisterOfLevel(level)) ? TRUE : FALSE;
 }
 
 VOLTORA_EXPORT BOOL DAAcAdapterPresent(DWORD assume) {

@@ -1,6 +1,6 @@
 // DevAssist.dll as a caller binds it: loaded from the suite's folder of a
-// device root, its exports fetched by ordinal, on a host whose backlight
-// and power supplies are fixture folders.
+// device root, its exports fetched by ordinal, on a host whose power
+// supplies are fixture folders.
 #include <gtest/gtest.h>
 #include <platform/Backlight.h>
 #include <platform/Handles.h>
@@ -56,6 +56,14 @@ TEST(BrightnessScaleTest, EveryRegisterValueSurvivesThePlatformsPercentage) {
   EXPECT_EQ(RegisterOfPercent(250), 64u);
 }
 
+TEST(BrightnessScaleTest, APercentageTakesTheNearestLuminanceLevel) {
+  const struct {
+    DWORD percent;
+    DWORD level;
+  } cases[] = {{100, 0}, {85, 0}, {84, 1}, {70, 1}, {58, 1}, {57, 2}, {45, 2}, {33, 2}, {32, 3}, {20, 3}, {0, 3}};
+  for (const auto& c : cases) EXPECT_EQ(LuminanceOfPercent(c.percent), c.level) << c.percent;
+}
+
 class DevAssistTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +74,7 @@ class DevAssistTest : public ::testing::Test {
     std::filesystem::copy_file(DEVASSIST_LIBRARY, folder / "DevAssist.dll");
     // Held open, as a backlight service would hold it, so that a set made
     // by the library is still there to be seen.
-    changed_ = CreateEvent(nullptr, FALSE, FALSE, kBackLightChangeEvent);
+    changed_ = CreateEvent(nullptr, FALSE, FALSE, platform::kBacklightChangeEvent);
     module_ = LoadLibrary(kInstalled);
     ASSERT_NE(module_, nullptr);
   }
@@ -106,11 +114,6 @@ class DevAssistTest : public ::testing::Test {
     RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
   }
-  DWORD Percent() {
-    DWORD percent = 0;
-    EXPECT_TRUE(platform::GetBacklightLevel(&percent));
-    return percent;
-  }
   bool Signalled() { return WaitForSingleObject(changed_, 0) == WAIT_OBJECT_0; }
 
   std::unique_ptr<platform::testing::ScopedHostPaths> host_;
@@ -131,14 +134,20 @@ TEST_F(DevAssistTest, LoadingCreatesTheBacklightKey) {
   RegCloseKey(key);
 }
 
-TEST_F(DevAssistTest, BatteryBrightnessIsThePlatformsBacklightUnlessSwitchedOff) {
-  ASSERT_TRUE(platform::SetBacklightLevel(50));
-  EXPECT_EQ(GetBattery(0), 32);  // no switch stored: the light is on
-  EXPECT_EQ(GetBattery(1), 10);
+TEST_F(DevAssistTest, BatteryBrightnessIsTheBatteryLuminanceLevelUnlessSwitchedOff) {
+  // Luminance levels 0-3 are 100, 70, 45 and 20 %: register values 64, 45,
+  // 29 and 13.
+  const struct {
+    std::optional<DWORD> luminance;  // nothing: none stored
+    int value, level;
+  } cases[] = {{std::nullopt, 45, 16}, {0, 64, 20}, {1, 45, 16}, {2, 29, 10}, {3, 13, 6}, {9, 45, 16}};
+  for (const auto& c : cases) {
+    if (c.luminance) Store(kBatteryLuminanceValue, *c.luminance);
+    EXPECT_EQ(GetBattery(0), c.value) << c.luminance.value_or(99);
+    EXPECT_EQ(GetBattery(1), c.level) << c.luminance.value_or(99);
+  }
   Store(kOnOffValue, 1);
-  ASSERT_TRUE(platform::SetBacklightLevel(30));
-  EXPECT_EQ(GetBattery(0), 19);
-  EXPECT_EQ(GetBattery(1), 6);
+  EXPECT_EQ(GetBattery(0), 45);
   Store(kOnOffValue, 0);
   EXPECT_EQ(GetBattery(0), 0);
   EXPECT_EQ(GetBattery(1), 0);
@@ -148,32 +157,35 @@ TEST_F(DevAssistTest, SettingBatteryBrightness) {
   const struct {
     DWORD scale, mode, level;
     BOOL result;
-    std::optional<DWORD> brightness;  // register value afterwards; nothing: unchanged
-    std::optional<DWORD> onOff;
+    DWORD luminance;  // the battery's luminance level afterwards
+    DWORD onOff;
     bool signalled;
   } cases[] = {
-      // Mode 1 stores the rescaled level without touching the switch.
-      {1, kDevAssistStoreOnly, 10, TRUE, 32, std::nullopt, false},
-      {0, kDevAssistStoreOnly, 64, TRUE, 64, std::nullopt, false},
-      // Beyond the register scale the platform has no brightness for it.
-      {0, kDevAssistStoreOnly, 70, FALSE, std::nullopt, std::nullopt, false},
-      {1, kDevAssistStoreOnly, 21, FALSE, std::nullopt, std::nullopt, false},
+      // Mode 1 stores the rescaled level (32, 50 %) without touching the
+      // switch.
+      {1, kDevAssistStoreOnly, 10, TRUE, 2, 7, false},
+      {0, kDevAssistStoreOnly, 64, TRUE, 0, 7, false},
+      // Beyond the register scale there is no brightness for it.
+      {0, kDevAssistStoreOnly, 70, FALSE, 1, 7, false},
+      {1, kDevAssistStoreOnly, 21, FALSE, 1, 7, false},
       // The applying mode takes register values 0-4 only.
-      {1, 0, 10, FALSE, std::nullopt, std::nullopt, false},
-      {0, 0, 5, FALSE, std::nullopt, std::nullopt, false},
-      {0, 0, 0xFFFFFFFF, FALSE, std::nullopt, std::nullopt, false},
+      {1, 0, 10, FALSE, 1, 7, false},
+      {0, 0, 5, FALSE, 1, 7, false},
+      {0, 0, 0xFFFFFFFF, FALSE, 1, 7, false},
       {0, 0, 3, TRUE, 3, 1, true},
       {1, 2, 1, TRUE, 3, 1, true},
-      {0, 0, 0, TRUE, 0, 0, true},
+      {0, 0, 0, TRUE, 3, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << " mode " << c.mode << " level " << c.level);
-    ASSERT_TRUE(platform::SetBacklightLevel(100));
+    Store(kBatteryLuminanceValue, 1);
+    Store(kAcLuminanceValue, 2);
     Store(kOnOffValue, 7);
     ResetEvent(changed_);
     EXPECT_EQ(SetBattery(c.scale, c.mode, c.level), c.result);
-    EXPECT_EQ(RegisterOfPercent(Percent()), c.brightness.value_or(64));
-    EXPECT_EQ(Stored(kOnOffValue), c.onOff.value_or(7));
+    EXPECT_EQ(Stored(kBatteryLuminanceValue), c.luminance);
+    EXPECT_EQ(Stored(kAcLuminanceValue), 2u);
+    EXPECT_EQ(Stored(kOnOffValue), c.onOff);
     EXPECT_EQ(Signalled(), c.signalled);
   }
 }
@@ -182,24 +194,24 @@ TEST_F(DevAssistTest, ALightSwitchedOffReadsAsZeroAfterwards) {
   ASSERT_TRUE(SetBattery(0, 0, 0));
   EXPECT_EQ(GetBattery(1), 0);
   ASSERT_TRUE(SetBattery(0, 0, 4));
-  EXPECT_EQ(GetBattery(0), 4);
-  EXPECT_EQ(GetBattery(1), 2);
+  EXPECT_EQ(GetBattery(0), 13);
+  EXPECT_EQ(GetBattery(1), 6);
 }
 
-TEST_F(DevAssistTest, BatteryBrightnessReachesAHostBacklight) {
-  host_->Write("sys/class/backlight/panel/max_brightness", "1000\n");
-  host_->Write("sys/class/backlight/panel/brightness", "250\n");
-  EXPECT_EQ(GetBattery(0), 16);
-  EXPECT_EQ(GetBattery(1), 6);
+// What the library stores is what the device applies when the event is
+// set: the level of the power source in use.
+TEST_F(DevAssistTest, StoredBrightnessIsWhatTheDeviceApplies) {
+  host_->Write("sys/class/power_supply/BAT0/type", "Battery\n");
+  host_->Write("sys/class/power_supply/BAT0/status", "Discharging\n");
+  host_->Write("sys/class/power_supply/BAT0/capacity", "50\n");
   ASSERT_TRUE(SetBattery(1, kDevAssistStoreOnly, 20));
-  std::ifstream written(host_->Folder() / "sys/class/backlight/panel/brightness");
-  std::string text;
-  std::getline(written, text);
-  EXPECT_EQ(text, "1000");
-  EXPECT_EQ(GetBattery(0), 64);
-  // A backlight that cannot be read has no brightness to give.
-  std::filesystem::remove(host_->Folder() / "sys/class/backlight/panel/max_brightness");
-  EXPECT_EQ(GetBattery(0), -1);
+  EXPECT_EQ(platform::WantedBacklightPercent(), 100u);
+  ASSERT_TRUE(SetBattery(1, kDevAssistStoreOnly, 10));
+  EXPECT_EQ(platform::WantedBacklightPercent(), 45u);
+  host_->Write("sys/class/power_supply/AC/type", "Mains\n");
+  host_->Write("sys/class/power_supply/AC/online", "1\n");
+  ASSERT_TRUE(Export<DASetAcBrightnessProc>(kDevAssistSetAcBrightness)(6));
+  EXPECT_EQ(platform::WantedBacklightPercent(), 20u);
 }
 
 TEST_F(DevAssistTest, AutomaticBacklightIsStoredAndSignalled) {
@@ -221,25 +233,26 @@ TEST_F(DevAssistTest, AutomaticBacklightIsStoredAndSignalled) {
   EXPECT_TRUE(get());
 }
 
-TEST_F(DevAssistTest, AcBrightnessIsStoredOnTheRegisterScale) {
+TEST_F(DevAssistTest, AcBrightnessIsTheExternalPowerLuminanceLevel) {
   const auto get = Export<DAGetAcBrightnessProc>(kDevAssistGetAcBrightness);
   const auto set = Export<DASetAcBrightnessProc>(kDevAssistSetAcBrightness);
-  EXPECT_EQ(get(), -1);  // nothing stored
+  EXPECT_EQ(get(), 20);  // nothing stored: the brightest
   const struct {
     DWORD level;
-    DWORD stored;
+    DWORD luminance;
     int read;
-  } cases[] = {{10, 32, 10}, {0, 0, 0}, {19, 60, 20}, {20, 64, 20}, {25, 80, 80}};
+  } cases[] = {{10, 2, 10}, {0, 3, 6}, {20, 0, 20}, {16, 1, 16}, {19, 0, 20}, {6, 3, 6}};
   for (const auto& c : cases) {
     EXPECT_TRUE(set(c.level)) << c.level;
-    EXPECT_EQ(Stored(kAcBrightnessValue), c.stored) << c.level;
+    EXPECT_EQ(Stored(kAcLuminanceValue), c.luminance) << c.level;
     EXPECT_EQ(get(), c.read) << c.level;
   }
-  // A level whose register value needs more than 32 bits is refused and
-  // nothing changes.
-  EXPECT_FALSE(set(0xFFFFFFFF));
-  EXPECT_EQ(Stored(kAcBrightnessValue), 80u);
-  EXPECT_EQ(RegisterOfPercent(Percent()), 64u);  // the light now is not touched
+  // A level beyond 20 has no brightness; nothing changes.
+  for (const DWORD level : {21u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(set(level)) << level;
+    EXPECT_EQ(Stored(kAcLuminanceValue), 3u) << level;
+  }
+  EXPECT_FALSE(Stored(kBatteryLuminanceValue).has_value());
 }
 
 TEST_F(DevAssistTest, AcAdapterFollowsThePowerSourceOrTheCallersAssumption) {
