@@ -264,6 +264,21 @@ TEST_F(SuiteOnDeviceTest, TheBarsPictureLibrariesAreInWindows) {
   }
 }
 
+// The support libraries sit in the suite's folder, where outside programs
+// load them, and the spoken warnings' phrases at the top of the root, where
+// the bar plays them from.
+TEST_F(SuiteOnDeviceTest, TheSupportLibrariesAndTheSpeechFilesAreInstalled) {
+  const std::filesystem::path suite = device_.Root() / "Program Files" / "Quillon" / "Voltina";
+  const std::filesystem::path installed[] = {suite / "DevAssist.dll",    suite / "VLCmn.dll",
+                                             device_.Root() / "BIL.wav", device_.Root() / "BFC.wav",
+                                             device_.Root() / "MIL.wav", device_.Root() / "SCL.wav"};
+  for (const auto& file : installed) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(file, error), 0u) << file;
+  }
+}
+
 // Rotating to landscape re-lays the hub out: it fills the turned screen below
 // the title bar, and its pane is one column at the right edge with Vimo Time
 // active.
