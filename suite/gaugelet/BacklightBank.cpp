@@ -1,5 +1,6 @@
 #include "BacklightBank.h"
 
+#include <platform/Backlight.h>
 #include <platform/Files.h>
 #include <platform/Gdi.h>
 #include <platform/Modules.h>
@@ -24,7 +25,6 @@ namespace {
 constexpr char16_t kBacklightKey[] = u"ControlPanel\\BackLight";
 constexpr char16_t kAcLevelValue[] = u"ACBacklightLuminanceLevel";
 constexpr char16_t kBatteryLevelValue[] = u"BacklightLuminanceLevel";
-constexpr char16_t kChangeEvent[] = u"BackLightChangeEvent";
 
 std::optional<DWORD> ReadDword(HKEY key, const char16_t* name) {
   DWORD type = 0;
@@ -73,7 +73,7 @@ int BacklightBank::Init(HINSTANCE instance, HWND owner) {
   // still reach the backlight.
   DWORD disposition = 0;
   RegCreateKeyEx(HKEY_CURRENT_USER, kBacklightKey, 0, nullptr, 0, 0, nullptr, &key_, &disposition);
-  changeEvent_ = CreateEvent(nullptr, FALSE, FALSE, kChangeEvent);
+  changeEvent_ = CreateEvent(nullptr, FALSE, FALSE, platform::kBacklightChangeEvent);
   readings_.Set(Read());
   return 1;
 }

@@ -226,6 +226,7 @@ TEST_F(BatteryOnDevice, TheGaugeFallsItsTextsCycleTheChargeMarkShowsAndLowIsSpok
   EXPECT_TRUE(WaitForChange(gauge, unplugged, std::chrono::seconds(25)));
   // Below 25 % from the first reading on; without a repeat it was said once.
   EXPECT_EQ(SoundsLogged("SystemExclamation"), 1);
+  EXPECT_EQ(SoundsLogged("\\BIL.wav"), 1);
   // Two more taps: time on battery ("Charging" now), then time remaining.
   device_.Post("tap", json{{"x", 46}, {"y", bar->top + 27}});
   device_.Post("tap", json{{"x", 46}, {"y", bar->top + 27}});

@@ -131,7 +131,8 @@ TEST(BatteryRules, Texts) {
 class BatteryBankTest : public ::testing::Test {
  protected:
   void Start(const std::string& script) {
-    root_ = std::make_unique<platform::testing::ScopedDeviceRoot>(("[battery]\nscript = " + script + "\n").c_str());
+    root_ = std::make_unique<platform::testing::ScopedDeviceRoot>(
+        ("[battery]\nscript = " + script + "\n[sound]\nplayer = none\n").c_str());
     clock_ = std::make_unique<platform::testing::ScopedManualClock>();
     testing::InstallPictureLibraries();
     GaugeletContext::Attach(nullptr);
@@ -216,7 +217,7 @@ TEST_F(BatteryBankTest, TheEstimateIsRightAtOnceAfterUnplugging) {
 }
 
 TEST(SpokenAlerts, OnceWithoutRepeatAndEveryIntervalWithOne) {
-  platform::testing::ScopedDeviceRoot root;
+  platform::testing::ScopedDeviceRoot root("[sound]\nplayer = none\n");
   platform::testing::ScopedManualClock clock;
   std::int64_t state = 0;
   EXPECT_FALSE(PlayAlert(1, state, kBatteryLowSpeech, 0));  // the first ten seconds
