@@ -3,9 +3,16 @@
 // sample, no sleeping).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <platform/Dialogs.h>
+#include <platform/Window.h>
 
 #include "BatteryBank.h"
 #include "BatteryRules.h"
@@ -214,6 +221,47 @@ TEST_F(BatteryBankTest, TheEstimateIsRightAtOnceAfterUnplugging) {
     EXPECT_NEAR(shown, trueMinutes, trueMinutes * 0.15) << minutes;
   }
   EXPECT_NEAR(static_cast<double>(Discharge().average), 144.0, 144.0 * 0.1);
+}
+
+// The swap-battery dialog: OK takes the other battery's learned rate and
+// starts the time on battery anew; Cancel changes nothing.
+TEST_F(BatteryBankTest, TheSwapDialogTakesTheOtherBatterysRate) {
+  Start("0s 80%");
+  Seconds(11);
+  ASSERT_EQ(bank_->Current().lastLevel, 80);
+  GaugeletSettings& settings = GaugeletContext::Current().Settings();
+  settings.values.dischargeRate = {100, 5, 100};
+  settings.values.dischargeRate2 = {300, 5, 300};
+  settings.values.secondsOnBattery = 500;
+  std::atomic<UINT> answer{IDCANCEL};
+  std::atomic<bool> stop{false};
+  std::thread answerer([&] {
+    while (!stop) {
+      if (HWND box = FindWindow(nullptr, u"Swapping Main Battery"); box != nullptr)
+        PostMessage(box, WM_COMMAND, answer.load(), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  bank_->SwapBattery();
+  EXPECT_EQ(bank_->CurrentBattery(), 0);
+  EXPECT_EQ(settings.values.secondsOnBattery, 500u);
+  answer = IDOK;
+  bank_->SwapBattery();
+  stop = true;
+  answerer.join();
+  EXPECT_EQ(bank_->CurrentBattery(), 1);
+  EXPECT_EQ(settings.values.secondsOnBattery, 0u);
+  EXPECT_EQ(bank_->RemainingSeconds(), static_cast<DWORD>(EffectiveLevel(bank_->Current().lastLevel)) * 300u);
+}
+
+TEST(SpokenAlerts, ASpeechFileThatIsNoSoundIsPassedOverOnce) {
+  platform::testing::ScopedDeviceRoot root("[sound]\nplayer = none\n");
+  platform::testing::ScopedManualClock clock;
+  std::ofstream(root.Path() / "BIL.wav") << "not a sound";
+  clock->Advance(10000);
+  std::int64_t state = 0;
+  EXPECT_TRUE(PlayAlert(1, state, kBatteryLowSpeech, 0));
+  EXPECT_FALSE(PlayAlert(1, state, kBatteryLowSpeech, 0));  // no retry loop
 }
 
 TEST(SpokenAlerts, OnceWithoutRepeatAndEveryIntervalWithOne) {
