@@ -278,6 +278,10 @@ bool LinkConnection::TakeReply(std::uint32_t serial, Message message, UniqueFd f
       return true;
     }
     if (broken_.empty()) broken_ = reason;
+    // Broken from this moment: a caller woken by the break already sees
+    // the connection gone, before the reader says why.
+    connected_ = false;
+    changed_.notify_all();
     return false;
   }
   Pending& pending = it->second;
@@ -293,6 +297,7 @@ bool LinkConnection::TakeReply(std::uint32_t serial, Message message, UniqueFd f
     return true;
   }
   if (broken_.empty()) broken_ = reason;
+  connected_ = false;
   changed_.notify_all();
   return false;
 }
