@@ -37,25 +37,6 @@ std::optional<DWORD> ReadDword(HKEY key, const char16_t* name) {
   return value;
 }
 
-bool FileOpens(const char16_t* path) {
-  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
-}
-
-bool LibraryLoads(const char16_t* path) {
-  HMODULE module = LoadLibrary(path);
-  if (module == nullptr) return false;
-  FreeLibrary(module);
-  return true;
-}
-
-void BlitKeyed(HDC target, int x, int y, const CNibImage& image, int sourceX, int sourceY, int width, int height) {
-  if (image.GetImageDC() == nullptr || width <= 0 || height <= 0) return;
-  TransparentBlt(target, x, y, width, height, image.GetImageDC(), sourceX, sourceY, width, height, kGaugeletBarKey);
-}
-
 }  // namespace
 
 BacklightBank::BacklightBank(GaugeletContext& context) : context_(context) {}
@@ -164,16 +145,16 @@ int BacklightBank::Draw(const DrawArgs& args) {
   const int top = args.cell.top;
   const Readings readings = readings_.Get();
   if (place.showIcons) {
-    BlitKeyed(args.dc, left + place.icon.x, top + place.icon.y, icon_, 0, 0, icon_.width, icon_.height);
+    DrawKeyed(args.dc, left + place.icon.x, top + place.icon.y, icon_, 0, 0, icon_.width, icon_.height);
     const int frame = autoButton_.width / 2;
-    BlitKeyed(args.dc, left + place.autoButton.x, top + place.autoButton.y, autoButton_, automatic_ ? frame : 0, 0,
+    DrawKeyed(args.dc, left + place.autoButton.x, top + place.autoButton.y, autoButton_, automatic_ ? frame : 0, 0,
               frame, autoButton_.height);
   }
-  BlitKeyed(args.dc, left + place.slider.x, top + place.slider.y, bar_, 0, 0, bar_.width, bar_.height);
+  DrawKeyed(args.dc, left + place.slider.x, top + place.slider.y, bar_, 0, 0, bar_.width, bar_.height);
   const int shown = readings.onAc ? readings.acLevel : readings.batteryLevel;
   const int knobLeft = dragKnob_ >= 0 ? dragKnob_ : KnobLeft(shown, maximum_, place.slider.x, bar_.width, knob_.width);
   const RECT knob = KnobRect(place, knobLeft);
-  BlitKeyed(args.dc, left + knob.left, top + knob.top, knob_, 0, 0, knob_.width, knob_.height);
+  DrawKeyed(args.dc, left + knob.left, top + knob.top, knob_, 0, 0, knob_.width, knob_.height);
   return 1;
 }
 

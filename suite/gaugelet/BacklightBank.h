@@ -47,18 +47,15 @@ class BacklightBank : public Bank {
   void SetLevel(int level);
   // The level shown now: the AC level on AC, else the battery level.
   int ShownLevel() const;
-  int Maximum() const { return maximum_; }
-  bool AutoMode() const { return automatic_; }
   const AppletChoice& Applets() const { return applets_; }
 
-  // The levels as the bank last read them.
+  // The levels as the bank reads them.
   struct Readings {
     int acLevel = 0;
     int batteryLevel = 0;
     bool onAc = false;
     friend bool operator==(const Readings&, const Readings&) = default;
   };
-  Readings Current() const { return readings_.Get(); }
 
  private:
   // Whether the device runs on its AC adapter.

@@ -58,24 +58,20 @@ void BankStrip::Build(HWND owner) {
 
 void BankStrip::LayOut(int screenWidth) {
   screenWidth_ = screenWidth;
-  std::vector<CellSize> sizes;
+  sizes_.clear();
   const BankSize size = Size();
   for (const Cell& cell : cells_) {
     if (cell.bank == nullptr)
-      sizes.push_back(
+      sizes_.push_back(
           CellSize{DpiScale(kBaseWidth), DpiScale(kBaseTopHeight[size]), DpiScale(kBaseBottomHeight[size])});
     else
-      sizes.push_back(CellSize{cell.bank->Width(), cell.bank->TopHeight(size), cell.bank->BottomHeight(size)});
+      sizes_.push_back(CellSize{cell.bank->Width(), cell.bank->TopHeight(size), cell.bank->BottomHeight(size)});
   }
   firstVisible_ = std::clamp(firstVisible_, 0, std::max(CellCount() - 1, 0));
-  layout_ = LayOutBar(sizes, firstVisible_, screenWidth, DpiScale(kArrowRoom));
+  layout_ = LayOutBar(sizes_, firstVisible_, screenWidth, DpiScale(kArrowRoom));
 }
 
-int BankStrip::Height() const {
-  if (cells_.empty()) return DpiScale(kEmptyBarHeight);
-  const BankSize size = Size();
-  return cells_.front().bank->TopHeight(size) + cells_.front().bank->BottomHeight(size);
-}
+int BankStrip::Height() const { return BarHeight(sizes_, DpiScale(kEmptyBarHeight)); }
 
 void BankStrip::SetFont(HFONT font, COLORREF text) {
   font_ = font;
@@ -105,17 +101,13 @@ RECT BankStrip::RightArrowRect() const {
 void BankStrip::DrawArrow(HDC dc, bool right) const {
   const bool tiny = Size() == kTiny;
   const RECT band = right ? RightArrowRect() : LeftArrowRect();
-  if (band_.GetImageDC() != nullptr) {
-    const int half = band_.width / 2;
-    const int rows = std::min(DpiScale(kArrowBand), band_.height - (tiny ? DpiScale(5) : 0));
-    TransparentBlt(dc, right ? screenWidth_ - half : 0, band.top, half, rows, band_.GetImageDC(), right ? half : 0,
-                   tiny ? DpiScale(5) : 0, half, rows, kGaugeletBarKey);
-  }
-  if (overlay_.GetImageDC() != nullptr) {
-    const int half = overlay_.width / 2;
-    TransparentBlt(dc, right ? screenWidth_ - half : 0, tiny ? DpiScale(4) : DpiScale(12), half, overlay_.height,
-                   overlay_.GetImageDC(), right ? half : 0, 0, half, overlay_.height, kGaugeletBarKey);
-  }
+  const int bandHalf = band_.width / 2;
+  const int rows = std::min(DpiScale(kArrowBand), band_.height - (tiny ? DpiScale(5) : 0));
+  DrawKeyed(dc, right ? screenWidth_ - bandHalf : 0, band.top, band_, right ? bandHalf : 0, tiny ? DpiScale(5) : 0,
+            bandHalf, rows);
+  const int overlayHalf = overlay_.width / 2;
+  DrawKeyed(dc, right ? screenWidth_ - overlayHalf : 0, tiny ? DpiScale(4) : DpiScale(12), overlay_,
+            right ? overlayHalf : 0, 0, overlayHalf, overlay_.height);
 }
 
 void BankStrip::DrawFocus(HDC dc) const {

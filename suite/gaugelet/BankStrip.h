@@ -28,7 +28,7 @@ class BankStrip {
   void Build(HWND owner);
   // Lays the cells out for a screen width.
   void LayOut(int screenWidth);
-  // The bar's height at the settings' size.
+  // The bar's height at the size of the last LayOut.
   int Height() const;
   int CellCount() const { return static_cast<int>(cells_.size()); }
   int FirstVisible() const { return firstVisible_; }
@@ -76,6 +76,7 @@ class BankStrip {
   LauncherBank launcher_;
   ShortcutsBank shortcuts_;
   std::vector<Cell> cells_;
+  std::vector<CellSize> sizes_;  // what LayOut measured
   BarLayout layout_;
   int screenWidth_ = 240;
   int firstVisible_ = 0;

@@ -51,11 +51,6 @@ std::u16string LoadText(const CNibLocale& locale, UINT id, const char16_t* fallb
   return text.text != nullptr ? std::u16string(text.text) : std::u16string(fallback);
 }
 
-void Keyed(HDC dc, int x, int y, const CNibImage& image, int sourceX, int width) {
-  if (image.GetImageDC() == nullptr || width <= 0) return;
-  TransparentBlt(dc, x, y, width, image.height, image.GetImageDC(), sourceX, 0, width, image.height, kGaugeletBarKey);
-}
-
 }  // namespace
 
 bool BatteryBank::Reading::operator==(const Reading& other) const {
@@ -258,8 +253,7 @@ void BatteryBank::DrawBigMeter(HDC dc, int x, int y, int code) const {
   if (meters.metersV.GetImageDC() == nullptr) return;
   const int frameHeight = meters.metersV.height / 3;
   const int frame = code == kLevelChargingUnknown ? 1 : code == kLevelUnknown ? 2 : 0;
-  TransparentBlt(dc, x, y, meters.metersV.width, frameHeight, meters.metersV.GetImageDC(), 0, frame * frameHeight,
-                 meters.metersV.width, frameHeight, kGaugeletBarKey);
+  DrawKeyed(dc, x, y, meters.metersV, 0, frame * frameHeight, meters.metersV.width, frameHeight);
   if (code > 100 || meters.barVSmall.GetImageDC() == nullptr) return;
   const int bandHeight = meters.barVSmall.height / 3;
   const int band = code > 50 ? 2 : code >= 36 ? 1 : 0;
@@ -268,16 +262,10 @@ void BatteryBank::DrawBigMeter(HDC dc, int x, int y, int code) const {
   BitBlt(dc, x + inset, y + inset + bandHeight - filled, meters.barVSmall.width, filled, meters.barVSmall.GetImageDC(),
          0, band * bandHeight + bandHeight - filled, SRCCOPY);
   if (context_.Settings().values.showPercent == 0 || meters.meterVNumbers.GetImageDC() == nullptr) return;
-  const std::string digits = std::to_string(code);
   const CNibImage& strip = meters.meterVNumbers;
-  int glyphX = x + (meters.metersV.width - GlyphsWidth(digits)) / 2;
-  const int glyphY = y + (frameHeight - strip.height) / 2;
-  for (char digit : digits) {
-    const int index = GlyphIndex(digit);
-    TransparentBlt(dc, glyphX, glyphY, GlyphWidth(index), strip.height, strip.GetImageDC(), GlyphLeft(index), 0,
-                   GlyphWidth(index), strip.height, kGaugeletBarKey);
-    glyphX += GlyphWidth(index);
-  }
+  const std::string digits = std::to_string(code);
+  DrawGlyphs(dc, strip, x + (meters.metersV.width - GlyphsWidth(digits)) / 2, y + (frameHeight - strip.height) / 2,
+             digits);
 }
 
 int BatteryBank::Draw(const DrawArgs& args) {
@@ -290,7 +278,7 @@ int BatteryBank::Draw(const DrawArgs& args) {
   const int frameX = x + DpiScale(kFrameAt[size].x);
   const int frameY = y - DpiScale(1) + DpiScale(kFrameAt[size].y);
   const int frameWidth = frame_.width / 3;
-  Keyed(args.dc, frameX, frameY, frame_, size * frameWidth, frameWidth);
+  DrawKeyed(args.dc, frameX, frameY, frame_, size * frameWidth, 0, frameWidth, frame_.height);
   const bool showPercent = context_.Settings().values.showPercent != 0;
   if (args.size == kBig) {
     DrawBigMeter(args.dc, x + DpiScale(3), y + DpiScale(3), code);
@@ -309,13 +297,16 @@ int BatteryBank::Draw(const DrawArgs& args) {
   }
   if (code == 100 && args.size != kTiny) {
     const CNibImage& mark = args.size == kBig ? charged_ : chargedSmall_;
-    Keyed(args.dc, frameX + DpiScale(kChargedAt[size].x), frameY + DpiScale(kChargedAt[size].y), mark, 0, mark.width);
+    DrawKeyed(args.dc, frameX + DpiScale(kChargedAt[size].x), frameY + DpiScale(kChargedAt[size].y), mark, 0, 0,
+              mark.width, mark.height);
   } else if (Charging(reading.status)) {
     const CNibImage& mark = args.size == kBig ? chargeLarge_ : charge_;
-    Keyed(args.dc, frameX + DpiScale(kChargeAt[size].x), frameY + DpiScale(kChargeAt[size].y), mark, 0, mark.width);
+    DrawKeyed(args.dc, frameX + DpiScale(kChargeAt[size].x), frameY + DpiScale(kChargeAt[size].y), mark, 0, 0,
+              mark.width, mark.height);
   }
   if (context_.Settings().values.backupWarning == 1 && BackupLow(reading.status))
-    Keyed(args.dc, frameX + DpiScale(kWarnAt[size].x), frameY + DpiScale(kWarnAt[size].y), warn_, 0, warn_.width);
+    DrawKeyed(args.dc, frameX + DpiScale(kWarnAt[size].x), frameY + DpiScale(kWarnAt[size].y), warn_, 0, 0, warn_.width,
+              warn_.height);
   if (args.size != kTiny) {
     const std::u16string text = Text(args.slot, args.mode);
     const int top = y + DpiScale(args.size == kSmall ? 20 : 30);

@@ -61,15 +61,11 @@ void DigitStrip::Release() {
 
 void DrawCompactMeter(HDC dc, int level, int mode, std::optional<int> seconds, bool filledFrame, const CNibImage& bars,
                       int x, int y, bool percentText) {
-  HDC source = bars.GetImageDC();
-  if (source == nullptr) return;
+  if (bars.GetImageDC() == nullptr) return;
   const int frame = bars.height / 3;
   const int width = bars.width;
   // The bars leave out their key (rounded ends).
-  const auto blit = [&](int span, int sourceY) {
-    if (span > 0)
-      TransparentBlt(dc, x, y, span, frame, source, 0, sourceY, span, frame, static_cast<COLORREF>(bars.key));
-  };
+  const auto blit = [&](int span, int sourceY) { DrawKeyed(dc, x, y, bars, 0, sourceY, span, frame); };
   if (level > 100) {
     blit(width, 2 * frame);
     return;
@@ -90,14 +86,15 @@ void DrawCompactMeter(HDC dc, int level, int mode, std::optional<int> seconds, b
   if (text.kind != MeterText::Kind::kGlyphs) return;
   const CNibImage& strip = DigitStrip::Instance().Image();
   if (strip.GetImageDC() == nullptr) return;
-  int glyphX = x + (width - GlyphsWidth(text.text)) / 2;
-  const int glyphY = y + (frame - strip.height) / 2;
-  for (char glyph : text.text) {
+  DrawGlyphs(dc, strip, x + (width - GlyphsWidth(text.text)) / 2, y + (frame - strip.height) / 2, text.text);
+}
+
+void DrawGlyphs(HDC dc, const CNibImage& strip, int x, int y, const std::string& glyphs) {
+  for (char glyph : glyphs) {
     const int index = GlyphIndex(glyph);
     if (index < 0) continue;
-    TransparentBlt(dc, glyphX, glyphY, GlyphWidth(index), strip.height, strip.GetImageDC(), GlyphLeft(index), 0,
-                   GlyphWidth(index), strip.height, kGaugeletTitleBarKey);
-    glyphX += GlyphWidth(index);
+    DrawKeyed(dc, x, y, strip, GlyphLeft(index), 0, GlyphWidth(index), strip.height);
+    x += GlyphWidth(index);
   }
 }
 

@@ -37,6 +37,10 @@ int GlyphWidth(int index);
 // The width of a run of glyphs.
 int GlyphsWidth(const std::string& glyphs);
 
+// Draws a run of glyphs from a strip laid out as the digit strip, keyed on
+// the strip's key, from (x, y).
+void DrawGlyphs(HDC dc, const CNibImage& strip, int x, int y, const std::string& glyphs);
+
 // Loads the digit strip (the override file or the picture library's) once
 // per process; Release drops it with the item.
 class DigitStrip {

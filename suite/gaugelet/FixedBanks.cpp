@@ -36,9 +36,7 @@ int LauncherBank::Draw(const DrawArgs& args) {
       LoadPicture(tinyIcon_, args.dc, context_.Pictures(), kPicLeftIcon);
       tinyLoaded_ = true;
     }
-    if (tinyIcon_.GetImageDC() != nullptr)
-      TransparentBlt(args.dc, x, y, tinyIcon_.width, tinyIcon_.height, tinyIcon_.GetImageDC(), 0, 0, tinyIcon_.width,
-                     tinyIcon_.height, kGaugeletBarKey);
+    DrawKeyed(args.dc, x, y, tinyIcon_, 0, 0, tinyIcon_.width, tinyIcon_.height);
     return 1;
   }
   // At 16 x 16 the icon stays inside its 22-pixel cell; at 32 x 32 the
@@ -70,15 +68,14 @@ int ShortcutsBank::Draw(const DrawArgs& args) {
     LoadPicture(icons_, args.dc, context_.Pictures(), kPicRightIcons);
     loaded_ = true;
   }
-  if (icons_.GetImageDC() == nullptr) return 1;
   const int half = icons_.width / 2;
   const POINT settings = kSettingsAt[args.size];
-  TransparentBlt(args.dc, args.cell.left + DpiScale(settings.x), args.cell.top + DpiScale(settings.y), half,
-                 icons_.height, icons_.GetImageDC(), half, 0, half, icons_.height, kGaugeletBarKey);
+  DrawKeyed(args.dc, args.cell.left + DpiScale(settings.x), args.cell.top + DpiScale(settings.y), icons_, half, 0, half,
+            icons_.height);
   if (args.size != kTiny) {
     const POINT help = kHelpAt[args.size];
-    TransparentBlt(args.dc, args.cell.left + DpiScale(help.x), args.cell.top + DpiScale(help.y), half, icons_.height,
-                   icons_.GetImageDC(), 0, 0, half, icons_.height, kGaugeletBarKey);
+    DrawKeyed(args.dc, args.cell.left + DpiScale(help.x), args.cell.top + DpiScale(help.y), icons_, 0, 0, half,
+              icons_.height);
   }
   return 1;
 }

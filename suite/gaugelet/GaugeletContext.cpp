@@ -22,20 +22,6 @@ namespace {
 
 GaugeletContext* context = nullptr;
 
-bool CanOpen(LPCWSTR path) {
-  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
-}
-
-bool CanLoad(LPCWSTR name) {
-  HMODULE module = LoadLibrary(name);
-  if (module == nullptr) return false;
-  FreeLibrary(module);
-  return true;
-}
-
 HFONT MakeFont(LONG weight) {
   LOGFONT font{};
   font.lfHeight = DpiScale(13);
@@ -45,6 +31,26 @@ HFONT MakeFont(LONG weight) {
 }
 
 }  // namespace
+
+bool FileOpens(const char16_t* path) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool LibraryLoads(const char16_t* path) {
+  HMODULE module = LoadLibrary(path);
+  if (module == nullptr) return false;
+  FreeLibrary(module);
+  return true;
+}
+
+void DrawKeyed(HDC dc, int x, int y, const CNibImage& image, int sourceX, int sourceY, int width, int height) {
+  if (image.GetImageDC() == nullptr || width <= 0 || height <= 0) return;
+  TransparentBlt(dc, x, y, width, height, image.GetImageDC(), sourceX, sourceY, width, height,
+                 static_cast<COLORREF>(image.key));
+}
 
 BOOL LoadPicture(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture) {
   const BOOL loaded = LoadPictureImage(image, reference, library, picture);
@@ -107,7 +113,7 @@ GaugeletContext::GaugeletContext(HINSTANCE instance) : instance_(instance), sett
                caption.text != nullptr ? caption.text : u"Error", MB_OK);
   }
   comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-  capable_ = CanOpen(u"\\windows\\mycpl.cpl") || CanLoad(u"IPAQUtil.dll") || CanLoad(u"DellUtil.dll");
+  capable_ = FileOpens(u"\\windows\\mycpl.cpl") || LibraryLoads(u"IPAQUtil.dll") || LibraryLoads(u"DellUtil.dll");
   keyboardFocus_ = CNibUtility::Instance()->GetPlatformClass() >= 4;
   settings_.Open();
   settings_.Load();

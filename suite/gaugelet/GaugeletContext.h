@@ -24,6 +24,15 @@ class BacklightBank;
 // Loads a picture: the file in \Windows when it exists, decodes and has the
 // library picture's size (any size when there is no library picture), else
 // the library's resource. FALSE when neither gave a picture.
+// Whether a file of the device opens for reading, and whether a library
+// loads (it is released again at once).
+bool FileOpens(const char16_t* path);
+bool LibraryLoads(const char16_t* path);
+
+// Draws part of a picture at (x, y), leaving out its key colour (which
+// LoadPicture set). Nothing for an empty picture or an empty part.
+void DrawKeyed(HDC dc, int x, int y, const CNibImage& image, int sourceX, int sourceY, int width, int height);
+
 // The image's key is set to the picture's key colour.
 BOOL LoadPicture(CNibImage& image, HDC reference, HMODULE library, const GaugeletPicture& picture);
 // The key colour of a picture: the title bar's blue for the title-bar

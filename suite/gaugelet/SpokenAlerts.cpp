@@ -1,21 +1,12 @@
 #include "SpokenAlerts.h"
 
 #include <platform/Clock.h>
-#include <platform/Files.h>
 #include <platform/Sound.h>
 
 #include "BatteryRules.h"
+#include "GaugeletContext.h"
 
 namespace gaugelet {
-
-namespace {
-
-bool Exists(const char16_t* path) {
-  const DWORD attributes = GetFileAttributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-}  // namespace
 
 bool PlayAlert(DWORD enabled, std::int64_t& state, const char16_t* speechFile, DWORD repeatMinutes) {
   const DWORD now = GetTickCount();
@@ -28,7 +19,7 @@ bool PlayAlert(DWORD enabled, std::int64_t& state, const char16_t* speechFile, D
     state = now;
   }
   sndPlaySound(u"SystemExclamation", SND_ALIAS | SND_SYNC);
-  if (Exists(speechFile)) sndPlaySound(speechFile, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+  if (FileOpens(speechFile)) sndPlaySound(speechFile, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
   return true;
 }
 
