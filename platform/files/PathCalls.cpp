@@ -128,6 +128,27 @@ BOOL MoveFile(LPCWSTR existingFileName, LPCWSTR newFileName) {
   return TRUE;
 }
 
+BOOL MoveFileEx(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+  if ((flags & ~static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING)) != 0) return Fail(ERROR_INVALID_PARAMETER);
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return MoveFile(existingFileName, newFileName);
+  auto source = Resolve(existingFileName, PathUse::Existing);
+  if (!source) return Fail(source.error());
+  auto target = Resolve(newFileName, PathUse::Create);
+  if (!target) return Fail(target.error());
+  if (!target->exists || SameEntry(source->info, target->info)) return MoveFile(existingFileName, newFileName);
+  if (source->IsVolumeRoot() || source->IsDirectory() || target->IsVolumeRoot() || target->IsDirectory()) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  if ((target->info.st_mode & S_IWUSR) == 0) return Fail(ERROR_ACCESS_DENIED);
+  const platform::UniqueFd fd = OpenToInspect(source->host);
+  if (fd.Valid() && platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
+  // One rename: a reader holding the old file keeps reading it whole, one
+  // that opens the name afterwards gets the new file.
+  if (::rename(source->host.c_str(), target->host.c_str()) == 0) return TRUE;
+  if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
+  return FailWithErrno(errno);
+}
+
 BOOL CopyFile(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
   if (existingFileName == nullptr || newFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   auto source =

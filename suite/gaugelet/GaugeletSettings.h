@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "contracts/SuiteRegistry.h"
+
 namespace gaugelet {
 
 // What a slot of the bar shows (D0..D5).
@@ -86,7 +88,7 @@ struct GaugeletValues {
   DWORD titleBatteryContent = 0;          // TBB: 0 time, 1 percent, 3 nothing
   DWORD titleMemoryContent = 3;           // TBM: 1 percent, 3 nothing
   std::array<SlotSettings, kSlotCount> slots = DefaultSlots();
-  std::u16string installDir = u"\\Program Files\\Quillon\\Voltina";
+  std::u16string installDir = kDefaultInstallDir;
   std::u16string explorer = u"\\windows\\FExplore.exe";
   CardIconTable cardIcons = DefaultCardIcons();  // SCI
   DWORD lastCardIcon = 9;                        // LSCI

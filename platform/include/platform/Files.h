@@ -134,6 +134,13 @@ BOOL DeleteFile(LPCWSTR fileName);
 // between the root and a card by a copy; a folder cannot
 // (ERROR_NOT_SAME_DEVICE).
 BOOL MoveFile(LPCWSTR existingFileName, LPCWSTR newFileName);
+// MoveFile, or with MOVEFILE_REPLACE_EXISTING a file that replaces an
+// existing file of the same volume in one step: readers that have the old
+// file open keep reading it, later opens get the new one. A read-only
+// target or a folder on either side: ERROR_ACCESS_DENIED; across volumes:
+// ERROR_NOT_SAME_DEVICE.
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+BOOL MoveFileEx(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 // Copies a file with its attributes and last write time. The copy is
 // written aside and renamed into place, so a failure leaves an existing
 // target as it was. failIfExists: ERROR_FILE_EXISTS when the target exists.

@@ -5,3 +5,6 @@
 // package installer; its "InstallDir" value is the suite's folder.
 inline constexpr char16_t kSuiteInstallKey[] = u"Software\\Apps\\Quillon Voltora";
 inline constexpr char16_t kSuiteInstallDirValue[] = u"InstallDir";
+// The suite's folder when Gaugelet's key ("InstallDir", written by Setup)
+// does not say.
+inline constexpr char16_t kDefaultInstallDir[] = u"\\Program Files\\Quillon\\Voltina";

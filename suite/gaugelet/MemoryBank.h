@@ -1,0 +1,77 @@
+#pragma once
+// The memory-used bank: program memory (the device's physical memory) and
+// storage memory (the object store, the free space of "\"), shown one at a
+// time or alternating every 5 s, as megabytes free or percent used. It
+// keeps the program-memory history log and warns when either runs low.
+//
+// Threads: Sample (worker) reads and logs; Draw and the taps run on the
+// window thread and paint from a copy of the reading taken under the
+// bank's lock.
+
+#include <platform/Types.h>
+
+#include <cstdint>
+
+#include "Bank.h"
+#include "GraphStore.h"
+#include "Guarded.h"
+#include "foundation/CNibImage.h"
+
+namespace gaugelet {
+
+class GaugeletContext;
+
+// Used percent of a total, rounded up: 100 - free * 100 / total in unsigned
+// division; 0 when the total is below `minimum`.
+int UsedPercent(std::uint64_t free, std::uint64_t total, std::uint64_t minimum);
+
+// The text line of a memory or card cell: "     %d%%     " (or the
+// unknown text above 100) in percent mode, else megabytes free with one
+// decimal up to `wholeAbove` MB and whole megabytes above it; the unknown
+// text for 0 KB.
+std::u16string MemoryText(bool percent, int usedPercent, std::int64_t freeKb, int wholeAbove);
+
+struct MemoryReading {
+  DWORD programTotalKb = 0;
+  DWORD programFreeKb = 0;
+  int programUsed = 0;
+  DWORD storageTotalKb = 0;
+  DWORD storageFreeKb = 0;
+  int storageUsed = 0;
+  bool operator==(const MemoryReading&) const = default;
+};
+
+// One reading of the device's memory now (no history, no alerts).
+MemoryReading ReadMemory();
+
+class MemoryBank : public Bank {
+ public:
+  explicit MemoryBank(GaugeletContext& context);
+
+  int Init(HINSTANCE instance, HWND owner) override;
+  int Draw(const DrawArgs& args) override;
+  // The history step, then a reading; nonzero when a used percent changed.
+  int Sample() override;
+  int TapTop(int slot) override;
+  int TapBottom(int slot) override;
+  int TapAt(int x, int y, int slot, BankSize size) override;
+
+  MemoryReading Current() const { return reading_.Get(); }
+  const CNibGraphStore& Store() const { return store_; }
+
+ private:
+  void LoadImages(HDC reference);
+
+  GaugeletContext& context_;
+  Guarded<MemoryReading> reading_;
+  // Worker only.
+  HistoryRecorder history_;
+  CNibGraphStore store_;
+  std::int64_t lowAlert_ = 0;
+  // Window thread only.
+  std::int64_t cycleStartUtcMs_ = 0;
+  bool imagesLoaded_ = false;
+  CNibImage icons_[3];
+};
+
+}  // namespace gaugelet
