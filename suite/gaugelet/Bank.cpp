@@ -1,8 +1,19 @@
 #include "Bank.h"
 
+#include <platform/Clock.h>
+
 #include "foundation/DpiScale.h"
 
 namespace gaugelet {
+
+std::int64_t NowUtcMs() {
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  FILETIME file{};
+  SystemTimeToFileTime(&now, &file);
+  const std::uint64_t hundreds = (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+  return static_cast<std::int64_t>(hundreds / 10000);
+}
 
 int Bank::Init(HINSTANCE instance, HWND owner) {
   instance_ = instance;

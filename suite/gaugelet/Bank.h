@@ -14,6 +14,8 @@
 #include <platform/GdiTypes.h>
 #include <platform/Types.h>
 
+#include <cstdint>
+
 #include "GaugeletSettings.h"
 
 namespace gaugelet {
@@ -63,6 +65,10 @@ class Bank {
   HINSTANCE instance_ = nullptr;
   HWND owner_ = nullptr;
 };
+
+// The system time (UTC) in milliseconds since 1601, which the banks'
+// 5-s and 10-s rules measure on.
+std::int64_t NowUtcMs();
 
 // The heights of the base at 96 dpi, by size.
 inline constexpr int kBaseTopHeight[3] = {30, 21, 15};

@@ -29,15 +29,6 @@ constexpr POINT kChargedAt[2] = {{-1, 6}, {12, 2}};
 constexpr POINT kChargeAt[3] = {{-7, 7}, {-3, 8}, {-3, 4}};
 constexpr POINT kWarnAt[3] = {{-17, -1}, {-7, -1}, {-8, -1}};
 
-std::int64_t NowUtcMs() {
-  SYSTEMTIME now{};
-  GetSystemTime(&now);
-  FILETIME file{};
-  SystemTimeToFileTime(&now, &file);
-  const std::uint64_t hundreds = (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-  return static_cast<std::int64_t>(hundreds / 10000);
-}
-
 bool Charging(const SYSTEM_POWER_STATUS_EX2& status) {
   return status.BatteryFlag != BATTERY_FLAG_UNKNOWN && (status.BatteryFlag & BATTERY_FLAG_CHARGING) != 0;
 }
@@ -71,6 +62,14 @@ int BatteryBank::Init(HINSTANCE instance, HWND owner) {
   words_.charging = LoadText(context_.Locale(), IDS_CHARGING, u"Charging");
   words_.charged = LoadText(context_.Locale(), IDS_CHARGED, u"Charged");
   minuteTick_ = GetTickCount();
+  std::u16string folder;
+  {
+    std::lock_guard guard(context_.Settings().Lock());
+    folder = context_.Settings().values.installDir;
+  }
+  store_.Open(HistoryLogPath(folder, HistoryLog::kBattery));
+  history_.Start(minuteTick_);
+  logDue_ = history_.DueTick();
   return 1;
 }
 
@@ -80,13 +79,29 @@ RateStats& BatteryBank::Discharge() {
 }
 
 bool BatteryBank::WantsSample(DWORD tick) {
-  return tick >= kSettleMs && ReadingDue(tick, NowUtcMs(), lastReadTick_, lastReadUtcMs_);
+  return Reached(tick, logDue_) || (tick >= kSettleMs && ReadingDue(tick, NowUtcMs(), lastReadTick_, lastReadUtcMs_));
 }
 
 int BatteryBank::Sample() {
   const DWORD now = GetTickCount();
+  LogStep(now);
   if (now < kSettleMs) return 0;
   return Read(now) ? 1 : 0;
+}
+
+void BatteryBank::LogStep(DWORD now) {
+  const int level = reading_.Get().status.BatteryLifePercent;
+  // An unknown level is not a level: the log holds the last one it has,
+  // and starts only with a known one.
+  if (level > 100 && lastStored_ < 0) return;
+  const int current = level > 100 ? lastStored_ : level;
+  const int previous = lastStored_ < 0 ? current : lastStored_;
+  if (history_.Step(now, previous, current)) {
+    logDirty_ = true;
+    lastStored_ = history_.Newest();
+  }
+  if (logDirty_ && context_.KeepsLogs() && store_.Write(history_.Ring())) logDirty_ = false;
+  logDue_ = history_.DueTick();
 }
 
 bool BatteryBank::Read(DWORD now) {

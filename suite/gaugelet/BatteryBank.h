@@ -17,6 +17,7 @@
 
 #include "Bank.h"
 #include "BatteryRules.h"
+#include "GraphStore.h"
 #include "Guarded.h"
 #include "foundation/CNibImage.h"
 
@@ -60,6 +61,9 @@ class BatteryBank : public Bank {
   std::u16string Text(int slot, int mode = -1) const;
 
  private:
+  // The history step: the level into the ring every 15 s, the ring into
+  // LogBatt.dat at most every 10 s.
+  void LogStep(DWORD now);
   // One reading of the power status; returns whether what is shown changed.
   bool Read(DWORD now);
   // What the warnings need of the settings, copied under their lock.
@@ -84,6 +88,12 @@ class BatteryBank : public Bank {
   std::atomic<DWORD> lastReadTick_{0};
   std::atomic<std::int64_t> lastReadUtcMs_{0};
   DWORD minuteTick_ = 0;
+  HistoryRecorder history_;
+  CNibGraphStore store_;
+  int lastStored_ = -1;  // the level stored last, -1 before the first
+  bool logDirty_ = false;
+  // Any thread: when the log wants its next step.
+  std::atomic<DWORD> logDue_{0};
   std::int64_t lowAlert_ = 0;
   bool wasOnAc_ = false;
   // Both threads, under the settings' lock.

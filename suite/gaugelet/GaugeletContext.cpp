@@ -12,6 +12,8 @@
 #include "BacklightBank.h"
 #include "BatteryBank.h"
 #include "GaugeletIds.h"
+#include "MemoryBank.h"
+#include "StorageCardBank.h"
 #include "foundation/CNibResString.h"
 #include "foundation/CNibUtility.h"
 #include "foundation/DpiScale.h"
@@ -150,6 +152,12 @@ Bank* GaugeletContext::BankOf(BankKind kind, HWND owner) {
         break;
       case BankKind::kBattery:
         bank = std::make_unique<BatteryBank>(*this);
+        break;
+      case BankKind::kMemoryUsed:
+        bank = std::make_unique<MemoryBank>(*this);
+        break;
+      case BankKind::kStorageCard:
+        bank = std::make_unique<StorageCardBank>(*this);
         break;
       default:
         // Kinds still to come leave their cells empty.

@@ -16,6 +16,7 @@
 
 #include <platform/Types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "contracts/HistoryLog.h"
@@ -51,6 +52,9 @@ class CNibGraphStore {
 // is empty).
 std::u16string HistoryLogPath(const std::u16string& installDir, HistoryLog log);
 
+// Whether `tick` has reached `due` (on the 32-bit tick, which wraps).
+inline bool Reached(DWORD tick, DWORD due) { return static_cast<std::int32_t>(tick - due) >= 0; }
+
 // How many slots are due at `elapsed` ms after the time base with the
 // newest sample at `index`: t = (elapsed - index * 15000) / 15000 and its
 // whole part n; nothing due (n = 0) until elapsed passes (index + 1) * 15 s.
@@ -69,6 +73,8 @@ class HistoryRecorder {
   // restarting the time base at `tick`) and store previous + (current -
   // previous) * i / t. Returns whether a slot was stored.
   bool Step(DWORD tick, int previous, int current);
+  // The tick from which a Step stores a slot.
+  DWORD DueTick() const { return timeBase_ + static_cast<DWORD>(ring_.index + 2) * kHistorySlotMs; }
 
   const HistoryRing& Ring() const { return ring_; }
   // The sample at the newest slot.

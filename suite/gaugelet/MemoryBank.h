@@ -10,9 +10,12 @@
 
 #include <platform/Types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "Bank.h"
+#include "GaugeletContext.h"
 #include "GraphStore.h"
 #include "Guarded.h"
 #include "foundation/CNibImage.h"
@@ -25,18 +28,25 @@ class GaugeletContext;
 // division; 0 when the total is below `minimum`.
 int UsedPercent(std::uint64_t free, std::uint64_t total, std::uint64_t minimum);
 
-// The text line of a memory or card cell: "     %d%%     " (or the
-// unknown text above 100) in percent mode, else megabytes free with one
-// decimal up to `wholeAbove` MB and whole megabytes above it; the unknown
-// text for 0 KB.
-std::u16string MemoryText(bool percent, int usedPercent, std::int64_t freeKb, int wholeAbove);
+// The texts of a memory or card cell: the used percent ("     %d%%     ",
+// the unknown text above 100), and megabytes free with one decimal (tenths,
+// truncated) up to `wholeAbove` MB and whole megabytes above it.
+std::u16string PercentText(int usedPercent);
+std::u16string MegabytesText(std::uint64_t freeKb, int wholeAbove);
+inline constexpr char16_t kUnknownText[] = u"          ?          ";
+
+// The horizontal level meter of the memory and card cells, at (x, y): the
+// meter's frame, a fill from the left as long as `used` percent of the
+// band, coloured by the space left (red when little is left), and the
+// digits over it when `digits`.
+void DrawUsedMeter(HDC dc, const MeterImages& meters, int x, int y, int used, bool digits);
 
 struct MemoryReading {
-  DWORD programTotalKb = 0;
-  DWORD programFreeKb = 0;
+  std::uint64_t programTotalKb = 0;
+  std::uint64_t programFreeKb = 0;
   int programUsed = 0;
-  DWORD storageTotalKb = 0;
-  DWORD storageFreeKb = 0;
+  std::uint64_t storageTotalKb = 0;
+  std::uint64_t storageFreeKb = 0;
   int storageUsed = 0;
   bool operator==(const MemoryReading&) const = default;
 };
@@ -52,6 +62,8 @@ class MemoryBank : public Bank {
   int Draw(const DrawArgs& args) override;
   // The history step, then a reading; nonzero when a used percent changed.
   int Sample() override;
+  // Every second while a cell shows the bank, else when the log is due.
+  bool WantsSample(DWORD tick) override;
   int TapTop(int slot) override;
   int TapBottom(int slot) override;
   int TapAt(int x, int y, int slot, BankSize size) override;
@@ -67,6 +79,9 @@ class MemoryBank : public Bank {
   // Worker only.
   HistoryRecorder history_;
   CNibGraphStore store_;
+  bool logDirty_ = false;
+  // Any thread: when the log wants its next step.
+  std::atomic<DWORD> logDue_{0};
   std::int64_t lowAlert_ = 0;
   // Window thread only.
   std::int64_t cycleStartUtcMs_ = 0;

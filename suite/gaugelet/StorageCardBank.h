@@ -7,6 +7,7 @@
 // Threads: Sample (worker) enumerates; Draw and the taps run on the window
 // thread from a copy of the records taken under the bank's lock.
 
+#include <platform/FlashCards.h>
 #include <platform/Types.h>
 
 #include <array>
@@ -28,7 +29,7 @@ struct CardRecord {
   int used = kNoCard;  // used percent; 255 = no card in this record
   int previousUsed = kNoCard;
   std::int64_t freeKb = -1;  // -1 = none
-  DWORD totalKb = 0;
+  std::uint64_t totalKb = 0;
   int icon = 0;  // 0-11
   std::u16string name;
   bool HasCard() const { return used <= 100; }
@@ -46,16 +47,21 @@ struct CardReading {
 // (LSCI, wrapping 9 -> 0) when the size is new: icon 0 for the built-in
 // stores, 4 for any other card. Returns the icon; `added` tells whether the
 // table changed.
-int CardIcon(CardIconTable& table, DWORD& last, DWORD totalKb, const std::u16string& name, bool& added);
+int CardIcon(CardIconTable& table, DWORD& last, std::uint64_t totalKb, const std::u16string& name, bool& added);
 
 class StorageCardBank : public Bank {
  public:
   explicit StorageCardBank(GaugeletContext& context);
+  ~StorageCardBank() override;
+  StorageCardBank(const StorageCardBank&) = delete;
+  StorageCardBank& operator=(const StorageCardBank&) = delete;
 
   int Init(HINSTANCE instance, HWND owner) override;
   int Draw(const DrawArgs& args) override;
   // A card reading; nonzero when a used percent or the card count changed.
   int Sample() override;
+  // While a cell shows the bank.
+  bool WantsSample(DWORD tick) override;
   int TapTop(int slot) override;
   int TapBottom(int slot) override;
   int TapAt(int x, int y, int slot, BankSize size) override;
@@ -63,6 +69,8 @@ class StorageCardBank : public Bank {
   CardReading Current() const { return reading_.Get(); }
 
  private:
+  // Enumerates the cards; whether what a cell shows changed.
+  bool Read();
   void LoadImages(HDC reference);
   // The slot's card selection step (a tap on the icon).
   void StepSelection(int slot);
@@ -70,6 +78,9 @@ class StorageCardBank : public Bank {
   GaugeletContext& context_;
   Guarded<CardReading> reading_;
   bool initialized_ = false;
+  HMODULE cardModule_ = nullptr;
+  PFN_FindFirstFlashCard findFirst_ = nullptr;
+  PFN_FindNextFlashCard findNext_ = nullptr;
   // Worker only.
   std::array<std::int64_t, kMaxCards> lowAlerts_{};
   // Window thread only.
