@@ -34,7 +34,15 @@ constexpr int kBuiltInIcon = 0;
 constexpr int kCardIcon = 4;
 constexpr BYTE kEmptyIcon = 255;
 
-bool StartsWithNetwork(const char16_t* name) {
+DWORD EntryTotal(const CardIconTable& table, int entry) {
+  DWORD total = 0;
+  std::memcpy(&total, table.data() + entry * 8, 4);
+  return total;
+}
+
+}  // namespace
+
+bool IsNetworkFolder(const char16_t* name) {
   constexpr char16_t kNetwork[] = u"network";
   for (int i = 0; i < 7; ++i) {
     char16_t c = name[i];
@@ -43,14 +51,6 @@ bool StartsWithNetwork(const char16_t* name) {
   }
   return true;
 }
-
-DWORD EntryTotal(const CardIconTable& table, int entry) {
-  DWORD total = 0;
-  std::memcpy(&total, table.data() + entry * 8, 4);
-  return total;
-}
-
-}  // namespace
 
 int CardIcon(CardIconTable& table, DWORD& last, std::uint64_t totalKb, const std::u16string& name, bool& added) {
   added = false;
@@ -116,7 +116,7 @@ bool StorageCardBank::Read() {
         ULARGE_INTEGER available{};
         ULARGE_INTEGER total{};
         ULARGE_INTEGER free{};
-        if (StartsWithNetwork(found.cFileName) || !GetDiskFreeSpaceEx(found.cFileName, &available, &total, &free))
+        if (IsNetworkFolder(found.cFileName) || !GetDiskFreeSpaceEx(found.cFileName, &available, &total, &free))
           continue;
         CardRecord& record = next.records[next.count++];
         record.freeKb = static_cast<std::int64_t>(free.QuadPart / 1024);

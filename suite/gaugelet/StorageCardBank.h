@@ -49,6 +49,10 @@ struct CardReading {
 // table changed.
 int CardIcon(CardIconTable& table, DWORD& last, std::uint64_t totalKb, const std::u16string& name, bool& added);
 
+// Whether a folder the enumeration found is a network share ("network" in
+// any letter case as its first seven characters), which is no card.
+bool IsNetworkFolder(const char16_t* name);
+
 class StorageCardBank : public Bank {
  public:
   explicit StorageCardBank(GaugeletContext& context);
@@ -67,6 +71,9 @@ class StorageCardBank : public Bank {
   int TapAt(int x, int y, int slot, BankSize size) override;
 
   CardReading Current() const { return reading_.Get(); }
+  // The record a slot (or the pseudo-slot kSlotCount) shows next. Window
+  // thread.
+  int ShownRecord(int slot) const { return shown_[static_cast<std::size_t>(slot)]; }
 
  private:
   // Enumerates the cards; whether what a cell shows changed.

@@ -304,7 +304,7 @@ TEST_F(StripTest, OneKindInTwoSlotsSharesOneBankWithItsOwnSlots) {
 }
 
 TEST_F(StripTest, KindsWithoutABankKeepTheirRoomAndDrawNothing) {
-  Kinds({2, 6, 7, 0, 0, 0});  // kinds without a bank in this build
+  Kinds({5, 6, 7, 0, 0, 0});  // kinds without a bank in this build
   BankStrip& strip = Strip();
   ASSERT_EQ(strip.CellCount(), 5);
   EXPECT_EQ(strip.BankAt(1), nullptr);
