@@ -23,36 +23,49 @@ const std::int64_t processStart = MonotonicNow();
 std::mutex bootLock;
 std::uint64_t bootGeneration = 0;  // the root generation bootInstant belongs to
 std::int64_t bootInstant = 0;
+int bootRate = 1;
 
 std::filesystem::path BootFile(const DeviceRoot& root) { return root.RunDir() / kBootFileName; }
 
 // The boot instant of root, from its record; reasons it cannot be used go
 // to stderr once, and the file is left for whoever wrote it.
-std::int64_t LoadBootInstant(const DeviceRoot& root) {
+BootTiming LoadBootTiming(const DeviceRoot& root) {
+  const BootTiming standalone{processStart, 1};
   const auto path = BootFile(root);
   auto text = ReadHostFile(path);
-  if (!text) return processStart;  // standalone: no device has booted this root
+  if (!text) return standalone;  // no device has booted this root
   auto record = ParseBootRecord(*text);
   std::string problem;
   if (!record) {
     problem = record.error().message;
   } else if (record->hostBootId != HostBootId()) {
-    return processStart;  // left from before the host restarted
+    return standalone;  // left from before the host restarted
   } else if (record->monotonicNs > MonotonicNow()) {
     problem = "the boot instant lies in the future";
   } else {
-    return record->monotonicNs;
+    return BootTiming{record->monotonicNs, record->rate};
   }
   std::fprintf(stderr, "[%d] clock: ignoring the boot record %s (%s); ticks count from this process's start\n",
                static_cast<int>(::getpid()), path.c_str(), problem.c_str());
-  return processStart;
+  return standalone;
+}
+
+Result<int> ParseRate(std::string_view text) {
+  int rate = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, rate);
+  if (error != std::errc() || stop != end || rate < 1 || rate > kMaxClockRate) {
+    return MakeError(ERROR_INVALID_DATA, "rate is not a whole number from 1 to " + std::to_string(kMaxClockRate) +
+                                             ": \"" + std::string(text) + "\"");
+  }
+  return rate;
 }
 
 }  // namespace
 
 std::string FormatBootRecord(const BootRecord& record) {
   return "; The instant this device booted, written by the device program.\n[boot]\nhost=" + record.hostBootId +
-         "\nmonotonic_ns=" + std::to_string(record.monotonicNs) + "\n";
+         "\nmonotonic_ns=" + std::to_string(record.monotonicNs) + "\nrate=" + std::to_string(record.rate) + "\n";
 }
 
 Result<BootRecord> ParseBootRecord(std::string_view text) {
@@ -66,6 +79,12 @@ Result<BootRecord> ParseBootRecord(std::string_view text) {
   const auto [stop, error] = std::from_chars(instant->data(), end, record.monotonicNs);
   if (error != std::errc() || stop != end || record.monotonicNs < 0) {
     return MakeError(ERROR_INVALID_DATA, "monotonic_ns is not a count of nanoseconds: \"" + *instant + "\"");
+  }
+  // Records written before devices had a rate run at 1.
+  if (const auto rate = ini->Get("boot", "rate")) {
+    auto parsed = ParseRate(*rate);
+    if (!parsed) return parsed.error();
+    record.rate = *parsed;
   }
   return record;
 }
@@ -86,25 +105,42 @@ const std::string& HostBootId() {
   return id;
 }
 
-std::int64_t DeviceBootInstant() {
+BootTiming DeviceBootTiming() {
   const auto root = DeviceRoot::Current();
   std::lock_guard lock(bootLock);
   if (bootGeneration != root->Generation()) {
-    bootInstant = LoadBootInstant(*root);
+    const BootTiming timing = LoadBootTiming(*root);
+    bootInstant = timing.instant;
+    bootRate = timing.rate;
     bootGeneration = root->Generation();
   }
-  return bootInstant;
+  return BootTiming{bootInstant, bootRate};
 }
 
-Result<void> BootDeviceClock() { return RecordDeviceBoot(MonotonicNow()); }
+std::int64_t DeviceBootInstant() { return DeviceBootTiming().instant; }
 
-Result<void> RecordDeviceBoot(std::int64_t monotonicNs) {
+Result<int> ConfiguredClockRate() {
+  const auto value = DeviceRoot::Current()->Config().Get("clock", "rate");
+  if (!value) return 1;
+  auto rate = ParseRate(*value);
+  if (!rate) return MakeError(ERROR_INVALID_DATA, "device.ini [clock] " + rate.error().message);
+  return rate;
+}
+
+Result<void> BootDeviceClock() {
+  auto rate = ConfiguredClockRate();
+  if (!rate) return rate.error();
+  return RecordDeviceBoot(MonotonicNow(), *rate);
+}
+
+Result<void> RecordDeviceBoot(std::int64_t monotonicNs, int rate) {
   const auto root = DeviceRoot::Current();
-  if (auto written = ReplaceHostFile(BootFile(*root), FormatBootRecord({HostBootId(), monotonicNs})); !written) {
+  if (auto written = ReplaceHostFile(BootFile(*root), FormatBootRecord({HostBootId(), monotonicNs, rate})); !written) {
     return written;
   }
   std::lock_guard lock(bootLock);
   bootInstant = monotonicNs;
+  bootRate = rate;
   bootGeneration = root->Generation();
   return {};
 }

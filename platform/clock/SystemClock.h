@@ -1,6 +1,7 @@
 #pragma once
 // The real clock: ticks since the device's boot instant (DeviceBoot.h) and
-// the host's UTC time. Waits are timed condition waits on CLOCK_MONOTONIC,
+// the host's UTC time, both running at the device's clock rate from the
+// boot on (rate 1 unless device.ini asks for a faster device). Waits are timed condition waits on CLOCK_MONOTONIC,
 // the clock the ticks are counted on, so a deadline computed from the tick
 // count ends the wait when GetTickCount reaches it.
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,11 +109,16 @@ ProbeRun RunProbe(const std::filesystem::path& root) {
 }
 
 TEST(BootRecord, ReadsBackWhatItWrites) {
-  const platform::BootRecord record{"7d1c3e0a-5b2f-4c39-9a57-0f1e2d3c4b5a", 123'456'789'012};
+  const platform::BootRecord record{"7d1c3e0a-5b2f-4c39-9a57-0f1e2d3c4b5a", 123'456'789'012, 60};
   auto parsed = platform::ParseBootRecord(platform::FormatBootRecord(record));
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   EXPECT_EQ(parsed->hostBootId, record.hostBootId);
   EXPECT_EQ(parsed->monotonicNs, record.monotonicNs);
+  EXPECT_EQ(parsed->rate, 60);
+  // A record without a rate runs at 1.
+  auto old = platform::ParseBootRecord("[boot]\nhost=x\nmonotonic_ns=5\n");
+  ASSERT_TRUE(old.ok());
+  EXPECT_EQ(old->rate, 1);
 }
 
 TEST(BootRecord, RefusesWhatItDidNotWrite) {
@@ -124,6 +132,9 @@ TEST(BootRecord, RefusesWhatItDidNotWrite) {
       "[boot]\nhost=x\nmonotonic_ns=-4\n",
       "[boot]\nhost=x\nmonotonic_ns=99999999999999999999999\n",
       "[boot]\nhost=x\nnot a line\nmonotonic_ns=5\n",
+      "[boot]\nhost=x\nmonotonic_ns=5\nrate=0\n",
+      "[boot]\nhost=x\nmonotonic_ns=5\nrate=3601\n",
+      "[boot]\nhost=x\nmonotonic_ns=5\nrate=2x\n",
       "\x7f\x45\x4c\x46\x02\x01",
   };
   for (const char* text : bad) {
@@ -230,6 +241,46 @@ TEST(DeviceBoot, ABootThatCannotBeRecordedIsReported) {
   ASSERT_FALSE(booted.ok());
   EXPECT_EQ(booted.error().code, static_cast<DWORD>(ERROR_CANTWRITE));
   EXPECT_NE(booted.error().message.find("boot-clock"), std::string::npos) << booted.error().message;
+}
+
+// A device booted at rate 50: its ticks, its time and its waits run fifty
+// times as fast as the host's, in this process and in the others. Only
+// lower bounds of the host's time are asserted, which no load can break.
+TEST(DeviceBoot, AFastDeviceLivesRateTimesAsFast) {
+  ScopedDeviceRoot root("[clock]\nrate = 50\n");
+  platform::SystemClock clock;
+  const std::int64_t hostStart = MonotonicNow();
+  ASSERT_TRUE(platform::BootDeviceClock().ok());
+  const std::uint64_t utcStart = clock.UtcNow();
+  clock.Sleep(5000);  // device milliseconds
+  const std::int64_t hostSlept = MonotonicNow() - hostStart;
+  EXPECT_GE(clock.Ticks(), 5000u);
+  EXPECT_LT(hostSlept, 4'000 * kNsPerMs) << "a device second took a host second";
+  EXPECT_GE(clock.UtcNow() - utcStart, 5000u * platform::kFileTimePerMs);
+  // The device's ticks never pass rate times the host's.
+  EXPECT_LE(clock.Ticks(), static_cast<std::uint64_t>((MonotonicNow() - hostStart) / kNsPerMs * 50 + 50));
+
+  std::mutex lock;
+  std::condition_variable never;
+  std::unique_lock held(lock);
+  const std::uint64_t deadline = clock.Ticks() + 3000;
+  while (clock.WaitUntil(held, never, deadline) != platform::WaitStatus::DeadlineReached) {
+  }
+  EXPECT_GE(clock.Ticks(), deadline);
+
+  const ProbeRun probe = RunProbe(root.Path());
+  EXPECT_EQ(probe.errors, "");
+  EXPECT_GE(probe.ticks, 8000);
+}
+
+TEST(DeviceBoot, ABadRateIsRefusedWithTheSettingNamed) {
+  for (const char* rate : {"0", "fast", "3601", "-2"}) {
+    ScopedDeviceRoot root(("[clock]\nrate = " + std::string(rate) + "\n").c_str());
+    auto booted = platform::BootDeviceClock();
+    ASSERT_FALSE(booted.ok()) << rate;
+    EXPECT_NE(booted.error().message.find("device.ini [clock] rate"), std::string::npos) << booted.error().message;
+    EXPECT_FALSE(std::filesystem::exists(root.Root()->RunDir() / "boot-clock"));
+  }
 }
 
 TEST(DeviceTimeSharing, ATimeSetInOneProcessIsTheTimeOfTheOthers) {
