@@ -11,9 +11,11 @@
 
 #include "BankStrip.h"
 #include "GaugeletContext.h"
+#include "GraphStore.h"
 #include "ToolkitTestSupport.h"
 #include "foundation/DpiScale.h"
 #include "testsupport/ScopedDeviceRoot.h"
+#include "testsupport/ScopedManualClock.h"
 #include "window/StandaloneScreen.h"
 #include "window/WindowManager.h"
 
@@ -67,9 +69,12 @@ BENCHMARK(BarPaint)->ArgNames({"dpi", "full"})->Args({96, 0})->Args({96, 1})->Ar
 namespace {
 
 // One pass of the sampling worker's work for a bank, on the device's real
-// power readings (the host's, as the device reads them) and the registry.
+// power readings and memory (the host's, as the device reads them) and the
+// registry, 20 s after the device's start (the banks read nothing in the
+// first ten seconds; the battery stays between two readings).
 void BankSample(benchmark::State& state) {
   platform::testing::ScopedDeviceRoot root;
+  platform::testing::ScopedManualClock clock(platform::FileTimeOf(2026, 1, 1), 20000);
   const std::filesystem::path windows = root.Path() / "Windows";
   std::filesystem::create_directories(windows);
   for (const char* library : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
@@ -80,6 +85,28 @@ void BankSample(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bank->Sample());
   gaugelet::GaugeletContext::Detach();
 }
-BENCHMARK(BankSample)->ArgName("kind")->Arg(1)->Arg(4);
+BENCHMARK(BankSample)->ArgName("kind")->Arg(1)->Arg(2)->Arg(4);
+
+// One write of a history log: the ring written beside the log and renamed
+// over it. The manual clock moves 10 s between writes, past the throttle.
+void HistoryWrite(benchmark::State& state) {
+  platform::testing::ScopedDeviceRoot root;
+  platform::testing::ScopedManualClock clock;
+  gaugelet::CNibGraphStore store;
+  store.Open(u"\\LogBatt.dat");
+  HistoryRing ring;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    clock->Advance(10000);
+    ring.index = (ring.index + 1) % kHistorySlots;
+    ring.samples[static_cast<std::size_t>(ring.index)] = static_cast<std::uint8_t>(ring.index % 101);
+    state.ResumeTiming();
+    if (!store.Write(ring)) state.SkipWithError("the write did not happen");
+    bytes += static_cast<std::int64_t>(kHistoryFileBytes);
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(HistoryWrite);
 
 }  // namespace
