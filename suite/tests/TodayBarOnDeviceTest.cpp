@@ -107,6 +107,8 @@ class TodayBarOnDevice : public ::testing::Test {
   // Writes the screen into docs/images when asked to.
   void KeepPicture(const char* name) {
     if (std::getenv("VOLTORA_UPDATE_GOLDENS") == nullptr) return;
+    // The banks read nothing in the device's first ten seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(11));
     auto png = device_.Screenshot();
     ASSERT_TRUE(png);
     std::ofstream(std::string(VOLTORA_DOCS_IMAGES) + "/" + name, std::ios::binary) << *png;
