@@ -1,6 +1,5 @@
 #include "clock/DeviceTime.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "base/FileStamp.h"
 #include "base/HostFile.h"
 #include "clock/CivilTime.h"
 #include "clock/Clock.h"
@@ -18,25 +18,6 @@
 
 namespace platform {
 namespace {
-
-// What tells one version of the offset's file from another: a set renames a
-// new file over the old one, so its inode changes even within one tick of
-// the file system's clock.
-struct FileStamp {
-  bool present = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  return {true, info.st_dev, info.st_ino, info.st_size,
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
 
 // Keyed by the file rather than the root's generation, so a root read
 // again (a new time zone) does not report the same unusable file twice.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "base/Failure.h"
 #include "base/UniqueFd.h"
@@ -15,6 +16,7 @@
 #include "files/HostError.h"
 #include "files/HostName.h"
 #include "files/PathResolver.h"
+#include "files/PathSyntax.h"
 #include "files/ShareMode.h"
 #include "platform/Files.h"
 #include "platform/WideText.h"
@@ -35,10 +37,26 @@ platform::Result<ResolvedPath> Resolve(LPCWSTR path, PathUse use) {
 
 bool SameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Opens an existing file only to ask whether anyone has it open.
-platform::UniqueFd OpenToInspect(const std::filesystem::path& host) {
-  return platform::UniqueFd(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-}
+// An existing file opened only to ask whether anyone has it open, and held
+// under its share guard for as long as this lives: the check and the delete
+// or rename that depends on it happen as one, so no open slips in between.
+// A file this process cannot open to look at counts as open by nobody.
+class InspectedFile {
+ public:
+  explicit InspectedFile(const std::filesystem::path& host)
+      : fd_(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+    if (!fd_.Valid()) return;
+    guard_.emplace(fd_.Get());
+    openByAnyone_ = platform::IsOpenByAnyone(fd_.Get());
+  }
+  bool OpenByAnyone() const { return openByAnyone_; }
+  const platform::UniqueFd& Fd() const { return fd_; }
+
+ private:
+  platform::UniqueFd fd_;
+  std::optional<platform::ShareGuard> guard_;  // released before the descriptor closes
+  bool openByAnyone_ = false;
+};
 
 }  // namespace
 
@@ -66,15 +84,8 @@ BOOL DeleteFile(LPCWSTR fileName) {
   if (!resolved) return Fail(resolved.error());
   if (resolved->IsVolumeRoot() || resolved->IsDirectory()) return Fail(ERROR_ACCESS_DENIED);
   if ((resolved->info.st_mode & S_IWUSR) == 0) return Fail(ERROR_ACCESS_DENIED);
-  const platform::UniqueFd fd = OpenToInspect(resolved->host);
-  if (fd.Valid()) {
-    // Checked and deleted under the file's guard, so no open slips in
-    // between.
-    const platform::ShareGuard guard(fd.Get());
-    if (platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
-    if (::unlink(resolved->host.c_str()) != 0) return FailWithErrno(errno);
-    return TRUE;
-  }
+  const InspectedFile inspected(resolved->host);
+  if (inspected.OpenByAnyone()) return Fail(ERROR_SHARING_VIOLATION);
   if (::unlink(resolved->host.c_str()) != 0) return FailWithErrno(errno);
   return TRUE;
 }
@@ -94,14 +105,10 @@ BOOL MoveFile(LPCWSTR existingFileName, LPCWSTR newFileName) {
     if (destination == source->host) return TRUE;
   }
 
-  platform::UniqueFd fd;
-  std::optional<platform::ShareGuard> guard;
+  std::optional<InspectedFile> inspected;
   if (!source->IsDirectory()) {
-    fd = OpenToInspect(source->host);
-    if (fd.Valid()) {
-      guard.emplace(fd.Get());
-      if (platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
-    }
+    inspected.emplace(source->host);
+    if (inspected->OpenByAnyone()) return Fail(ERROR_SHARING_VIOLATION);
   }
   const int flags = target->exists ? 0 : RENAME_NOREPLACE;
   int result = ::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, destination.c_str(), flags);
@@ -115,8 +122,9 @@ BOOL MoveFile(LPCWSTR existingFileName, LPCWSTR newFileName) {
 
   // Between the root and a card: a file is copied and then removed.
   if (source->IsDirectory()) return Fail(ERROR_NOT_SAME_DEVICE);
-  if (!fd.Valid()) return FailWithErrno(EACCES);
-  if (auto copied = platform::CopyHostFile(fd.Get(), source->host, destination, platform::ReplaceTarget::Never);
+  if (!inspected->Fd().Valid()) return FailWithErrno(EACCES);
+  if (auto copied =
+          platform::CopyHostFile(inspected->Fd().Get(), source->host, destination, platform::ReplaceTarget::Never);
       !copied) {
     return Fail(copied.error());
   }
@@ -140,8 +148,8 @@ BOOL MoveFileEx(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
     return Fail(ERROR_ACCESS_DENIED);
   }
   if ((target->info.st_mode & S_IWUSR) == 0) return Fail(ERROR_ACCESS_DENIED);
-  const platform::UniqueFd fd = OpenToInspect(source->host);
-  if (fd.Valid() && platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
+  const InspectedFile inspected(source->host);
+  if (inspected.OpenByAnyone()) return Fail(ERROR_SHARING_VIOLATION);
   // One rename: a reader holding the old file keeps reading it whole, one
   // that opens the name afterwards gets the new file.
   if (::rename(source->host.c_str(), target->host.c_str()) == 0) return TRUE;
@@ -163,8 +171,7 @@ BOOL CopyFile(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) 
     if (failIfExists) return Fail(ERROR_FILE_EXISTS);
     if (same) return Fail(ERROR_SHARING_VIOLATION);
     if ((target->info.st_mode & S_IWUSR) == 0) return Fail(ERROR_ACCESS_DENIED);
-    const platform::UniqueFd fd = OpenToInspect(target->host);
-    if (fd.Valid() && platform::IsOpenByAnyone(fd.Get())) return Fail(ERROR_SHARING_VIOLATION);
+    if (InspectedFile(target->host).OpenByAnyone()) return Fail(ERROR_SHARING_VIOLATION);
   }
   auto copied =
       platform::CopyHostFile(source->file->Fd(), source->file->HostPath(), target->host,
@@ -205,7 +212,16 @@ BOOL GetDiskFreeSpaceEx(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
   if (directoryName == nullptr) {
     host = platform::DeviceRoot::Current()->Path();
   } else {
-    auto resolved = Resolve(directoryName, PathUse::Existing);
+    // The handheld has no current folder: a name without a leading
+    // separator, such as a card's name as FindFirstFlashCard returns it,
+    // is that name from the root.
+    std::u16string_view name = platform::WideView(directoryName);
+    std::u16string fromRoot;
+    if (!name.empty() && !platform::IsPathSeparator(name.front())) {
+      fromRoot = u"\\" + std::u16string(name);
+      name = fromRoot;
+    }
+    auto resolved = platform::ResolveDevicePath(name, PathUse::Existing);
     if (!resolved) return Fail(resolved.error());
     if (!resolved->IsDirectory()) return Fail(ERROR_DIRECTORY);
     host = resolved->host;

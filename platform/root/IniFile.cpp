@@ -40,7 +40,7 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
     }
     const std::string_view line = TrimLine(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') {
-      ini.lines_.push_back({section, "", "", std::string(TrimLine(raw))});
+      ini.lines_.push_back({section, "", "", std::string(raw)});
       continue;
     }
     if (line.front() == '[') {
@@ -49,7 +49,7 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
                          "line " + std::to_string(number) + ": a section header must look like [name]");
       }
       section = std::string(TrimLine(line.substr(1, line.size() - 2)));
-      ini.lines_.push_back({section, "", "", std::string(line)});
+      ini.lines_.push_back({section, "", "", std::string(raw)});
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -60,8 +60,8 @@ Result<IniFile> IniFile::Parse(std::string_view text) {
     if (section.empty()) {
       return MakeError(ERROR_INVALID_DATA, "line " + std::to_string(number) + ": key=value before the first [section]");
     }
-    ini.lines_.push_back(
-        {section, std::string(TrimLine(line.substr(0, eq))), std::string(TrimLine(line.substr(eq + 1))), ""});
+    ini.lines_.push_back({section, std::string(TrimLine(line.substr(0, eq))),
+                          std::string(TrimLine(line.substr(eq + 1))), std::string(raw)});
   }
   return ini;
 }
@@ -157,13 +157,14 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   for (Line& line : lines_) {
     if (!line.key.empty() && EqualNoCase(line.section, section) && EqualNoCase(line.key, key)) {
       line.value = std::string(value);
+      line.raw.clear();
       return;
     }
   }
   // Append after the last line of the section, or add the section.
   auto last = lines_.end();
   for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-    if (EqualNoCase(it->section, section) && (!it->key.empty() || !it->raw.empty())) last = it + 1;
+    if (EqualNoCase(it->section, section) && !TrimLine(it->raw).empty()) last = it + 1;
   }
   if (last == lines_.end() &&
       std::none_of(lines_.begin(), lines_.end(), [&](const Line& l) { return EqualNoCase(l.section, section); })) {
@@ -173,10 +174,16 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   lines_.insert(last, {std::string(section), std::string(key), std::string(value), ""});
 }
 
+void IniFile::Remove(std::string_view section, std::string_view key) {
+  std::erase_if(lines_, [&](const Line& line) {
+    return !line.key.empty() && EqualNoCase(line.section, section) && EqualNoCase(line.key, key);
+  });
+}
+
 std::string IniFile::Serialize() const {
   std::string out;
   for (const Line& line : lines_) {
-    out += line.key.empty() ? line.raw : line.key + "=" + line.value;
+    out += line.key.empty() || !line.raw.empty() ? line.raw : line.key + "=" + line.value;
     out += '\n';
   }
   return out;

@@ -1,7 +1,9 @@
 #pragma once
 // A small INI reader and writer for device.ini: [sections] of key=value
-// lines, ';' or '#' comments. Lookups ignore case; writing keeps the order
-// and the comments of what was read.
+// lines, ';' or '#' comments. Lookups ignore case; writing keeps every line
+// that was not changed as it was read (its order, comments, blanks and
+// spacing), so a program that changes one setting leaves the owner's file
+// otherwise alone.
 
 #include <filesystem>
 #include <optional>
@@ -37,7 +39,12 @@ class IniFile {
   // The key=value entries of section, in file order.
   std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
+  // Changes the first entry of key (written again as key=value), or adds it
+  // after the section's last line, or adds the section at the end.
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Removes every entry of key in section.
+  void Remove(std::string_view section, std::string_view key);
+  // The lines, each ended by a newline.
   std::string Serialize() const;
 
  private:
@@ -45,7 +52,7 @@ class IniFile {
     std::string section;  // the section this line belongs to
     std::string key;      // empty for comments, blanks and headers
     std::string value;
-    std::string raw;  // the line as read, for everything but entries
+    std::string raw;  // the line as read; empty for an entry written by Set
   };
   const Line* Find(std::string_view section, std::string_view key) const;
   std::vector<Line> lines_;

@@ -1,3 +1,4 @@
+#include "cli/CardCommand.h"
 #include "cli/DeviceCommands.h"
 #include "cli/InstallCommand.h"
 #include "cli/RegCommand.h"
@@ -21,6 +22,7 @@ std::span<const Subcommand> Subcommands() {
       {"stop", "stop the running device", &RunStop},
       {"status", "say whether a device runs on the root, and where its viewer is", &RunStatus},
       {"time", "show or set the device's date and time", &RunTime},
+      {"card", "list, insert or eject the storage cards of device.ini", &RunCard},
       {"install", "install a package's payload folder into the device root", &RunInstall, RootUse::kCreate},
       {"uninstall", "remove an installed package (the suite's by default)", &RunUninstall},
   };

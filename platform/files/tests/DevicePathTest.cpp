@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/HostFile.h"
 #include "files/PathSyntax.h"
 #include "files/tests/FilesTestSupport.h"
 #include "platform/Files.h"
@@ -293,6 +299,60 @@ TEST_F(StorageCards, PathsOnACardResolveInItsFolderByTheSameRules) {
   }
   EXPECT_EQ(DevicePathOf(first_.Path() / "Docs" / "Report.txt"), u"\\Storage Card\\Docs\\Report.txt");
   EXPECT_EQ(DevicePathOf(second_.Path()), u"\\Storage Card2");
+}
+
+// The cards follow device.ini and their folders while the process runs,
+// whether the file is replaced by a rename or rewritten in place.
+TEST_F(StorageCards, FollowDeviceIniWhileTheProcessRuns) {
+  using Cards = std::vector<std::pair<std::string, std::filesystem::path>>;
+  const auto cardsNow = [] {
+    Cards cards;
+    for (const auto& card : platform::StorageCards()) cards.emplace_back(Narrow(card.name), card.hostFolder);
+    return cards;
+  };
+  const auto ini = scoped_.Path() / "device.ini";
+  const auto replace = [&](const std::string& text) { ASSERT_TRUE(platform::ReplaceHostFile(ini, text).ok()); };
+  const auto rewrite = [&](const std::string& text) { WriteHost(ini, text); };
+  const std::string first = first_.Path().string();
+  const std::string second = second_.Path().string();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Cards cards;
+  };
+  const Step steps[] = {
+      {"as started", [] {}, {{"Storage Card", first_.Path()}, {"Storage Card2", second_.Path()}}},
+      {"replaced by a rename",
+       [&] { replace("[storage]\ncard1=" + second + "\n"); },
+       {{"Storage Card", second_.Path()}}},
+      {"rewritten in place",
+       [&] { rewrite("[screen]\nwidth=240\n[storage]\ncard5=" + first + "\ncard2=" + second); },
+       {{"Storage Card", second_.Path()}, {"Storage Card2", first_.Path()}}},
+      {"a folder removed",
+       [&] { std::filesystem::rename(second_.Path(), second_.Path().string() + ".out"); },
+       {{"Storage Card", first_.Path()}}},
+      {"the folder back",
+       [&] { std::filesystem::rename(second_.Path().string() + ".out", second_.Path()); },
+       {{"Storage Card", second_.Path()}, {"Storage Card2", first_.Path()}}},
+      {"a broken file keeps the cards",
+       [&] { rewrite("[storage]\ncard1=" + first + "\nthis is no setting\n"); },
+       {{"Storage Card", second_.Path()}, {"Storage Card2", first_.Path()}}},
+      {"a card ejected",
+       [&] { replace("[storage]\ncard1=\ncard2=" + second + "\n"); },
+       {{"Storage Card", second_.Path()}}},
+      {"no device.ini", [&] { std::filesystem::remove(ini); }, {}},
+      {"a card inserted", [&] { replace("[storage]\ncard16=" + first + "/\n"); }, {{"Storage Card", first_.Path()}}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(cardsNow(), step.cards) << step.what;
+  }
+  // Paths follow the same cards.
+  WriteHost(first_.Path() / "on-card.txt", "x");
+  EXPECT_EQ(GetFileAttributes(u"\\Storage Card\\on-card.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  replace("[storage]\n");
+  EXPECT_EQ(GetFileAttributes(u"\\Storage Card\\on-card.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(StorageCardsInsideTheRoot, TheCardIsTheNearerVolume) {

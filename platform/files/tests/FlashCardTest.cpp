@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,35 @@ TEST(FlashCardTest, FreeSpaceOfACardIsItsHostFolders) {
   EXPECT_EQ(total.QuadPart, static_cast<ULONGLONG>(host.f_blocks) * host.f_frsize);
   EXPECT_LE(available.QuadPart, free.QuadPart);
   EXPECT_GT(total.QuadPart, 0u);
+}
+
+TEST(FlashCardTest, EachEnumeratedNameGivesItsCardsFreeSpace) {
+  // The storage-card bank passes each found name as it is, without a
+  // leading backslash; a card on a file system of its own shows that it is
+  // the card's volume that answers, not the root's.
+  TempFolder first;
+  const bool shm = std::filesystem::is_directory("/dev/shm");
+  TempFolder second(shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path());
+  ScopedDeviceRoot root(CardConfig({first.Path(), second.Path()}).c_str());
+  const std::filesystem::path hosts[] = {first.Path(), second.Path()};
+  WIN32_FIND_DATA data{};
+  HANDLE search = FindFirstFlashCard(&data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  std::size_t found = 0;
+  do {
+    ASSERT_LT(found, std::size(hosts));
+    ASSERT_NE(data.cFileName[0], u'\\');
+    ULARGE_INTEGER available{}, total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceEx(data.cFileName, &available, &total, &free)) << Narrow(WideView(data.cFileName));
+    struct statvfs host {};
+    ASSERT_EQ(::statvfs(hosts[found].c_str(), &host), 0);
+    EXPECT_EQ(total.QuadPart, static_cast<ULONGLONG>(host.f_blocks) * host.f_frsize)
+        << Narrow(WideView(data.cFileName));
+    EXPECT_LE(available.QuadPart, free.QuadPart);
+    ++found;
+  } while (FindNextFlashCard(search, &data));
+  EXPECT_TRUE(FindClose(search));
+  EXPECT_EQ(found, std::size(hosts));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "files/FileAttributes.h"
@@ -138,6 +139,83 @@ TEST_F(PathCalls, MoveFile) {
   EXPECT_FALSE(std::filesystem::exists(Host("Temp/b.txt")));
   EXPECT_EQ(ReadHost(Host("My Documents/Moved/inner.txt")), "inner");
   EXPECT_EQ(ReadHost(Host("Temp/open.txt")), "o");
+  EXPECT_TRUE(CloseHandle(open));
+}
+
+// Reads a handle from where it stands to the end.
+std::string ReadToEnd(HANDLE file) {
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
+TEST_F(PathCalls, MoveFileExReplacesWhileAReaderKeepsTheOldFile) {
+  const std::string old(64 * 1024, 'o');
+  WriteHost(Host("Temp/log.dat"), old);
+  WriteHost(Host("Temp/log.new"), "the new log");
+  const HANDLE reader = CreateFile(u"\\Temp\\log.dat", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  char head[100];
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(reader, head, sizeof head, &got, nullptr));
+  ASSERT_EQ(got, sizeof head);
+
+  ASSERT_TRUE(MoveFileEx(u"\\Temp\\log.new", u"\\Temp\\log.dat", MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+  EXPECT_EQ(std::string(head, sizeof head) + ReadToEnd(reader), old);
+  EXPECT_FALSE(std::filesystem::exists(Host("Temp/log.new")));
+  const HANDLE fresh = CreateFile(u"\\Temp\\log.dat", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(fresh, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadToEnd(fresh), "the new log");
+  EXPECT_TRUE(CloseHandle(fresh));
+  EXPECT_TRUE(CloseHandle(reader));
+}
+
+TEST_F(PathCalls, MoveFileExWithoutTheFlagIsMoveFileAndRefusesWhatItCannotReplace) {
+  WriteHost(Host("Temp/a.txt"), "a");
+  WriteHost(Host("Temp/b.txt"), "b");
+  WriteHost(Host("Temp/locked.txt"), "locked");
+  ::chmod(Host("Temp/locked.txt").c_str(), 0444);
+  WriteHost(Host("Temp/dir/inner.txt"), "inner");
+  WriteHost(Host("Temp/open.txt"), "open");
+  const HANDLE open =
+      CreateFile(u"\\Temp\\open.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING;
+  RunCases({
+      {"without the flag onto a file", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\b.txt", 0); },
+       ERROR_ALREADY_EXISTS},
+      {"onto a folder", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\dir", kReplace); }, ERROR_ACCESS_DENIED},
+      {"a folder onto a file", [] { return MoveFileEx(u"\\Temp\\dir", u"\\Temp\\b.txt", kReplace); },
+       ERROR_ACCESS_DENIED},
+      {"onto a read-only file", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\locked.txt", kReplace); },
+       ERROR_ACCESS_DENIED},
+      {"onto a card", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Storage Card", kReplace); }, ERROR_ACCESS_DENIED},
+      {"onto a host file", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\device.ini", kReplace); }, ERROR_ACCESS_DENIED},
+      {"an open file", [] { return MoveFileEx(u"\\Temp\\open.txt", u"\\Temp\\b.txt", kReplace); },
+       ERROR_SHARING_VIOLATION},
+      {"an unknown flag", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\new.txt", 0x2); },
+       ERROR_INVALID_PARAMETER},
+      {"an unknown flag beside it", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\b.txt", kReplace | 0x8); },
+       ERROR_INVALID_PARAMETER},
+      {"a missing file", [] { return MoveFileEx(u"\\Temp\\none.txt", u"\\Temp\\b.txt", kReplace); },
+       ERROR_FILE_NOT_FOUND},
+      {"without the flag to a new name", [] { return MoveFileEx(u"\\Temp\\a.txt", u"\\Temp\\c.txt", 0); }, kUnset},
+      {"with the flag to a new name", [] { return MoveFileEx(u"\\Temp\\c.txt", u"\\Temp\\d.txt", kReplace); }, kUnset},
+      {"onto itself in another case", [] { return MoveFileEx(u"\\Temp\\d.txt", u"\\Temp\\D.TXT", kReplace); }, kUnset},
+      {"replacing", [] { return MoveFileEx(u"\\Temp\\D.TXT", u"\\Temp\\b.txt", kReplace); }, kUnset},
+  });
+  EXPECT_EQ(ReadHost(Host("Temp/b.txt")), "a");
+  EXPECT_EQ(ReadHost(Host("Temp/locked.txt")), "locked");
+  EXPECT_EQ(ReadHost(Host("Temp/open.txt")), "open");
+  EXPECT_EQ(ReadHost(Host("Temp/dir/inner.txt")), "inner");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("Temp"))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "dir", "locked.txt", "open.txt"}));
   EXPECT_TRUE(CloseHandle(open));
 }
 
@@ -301,8 +379,25 @@ TEST_F(PathCalls, DiskSpaceOfTheRootAndOfACard) {
       {"of a file", [] { return GetDiskFreeSpaceEx(u"\\Temp\\f.txt", nullptr, nullptr, nullptr); }, ERROR_DIRECTORY},
       {"of nothing", [] { return GetDiskFreeSpaceEx(u"\\No\\Where", nullptr, nullptr, nullptr); },
        ERROR_PATH_NOT_FOUND},
-      {"of a relative path", [] { return GetDiskFreeSpaceEx(u"Temp", nullptr, nullptr, nullptr); }, ERROR_INVALID_NAME},
+      {"of a relative path, from the root", [] { return GetDiskFreeSpaceEx(u"Temp", nullptr, nullptr, nullptr); },
+       kUnset},
+      {"of a card's bare name", [] { return GetDiskFreeSpaceEx(u"storage card", nullptr, nullptr, nullptr); }, kUnset},
+      {"of a relative file", [] { return GetDiskFreeSpaceEx(u"Temp\\f.txt", nullptr, nullptr, nullptr); },
+       ERROR_DIRECTORY},
+      {"of a relative path to nothing", [] { return GetDiskFreeSpaceEx(u"No/Where", nullptr, nullptr, nullptr); },
+       ERROR_PATH_NOT_FOUND},
+      {"of a relative path that climbs", [] { return GetDiskFreeSpaceEx(u"..\\Temp", nullptr, nullptr, nullptr); },
+       ERROR_INVALID_NAME},
+      {"of a relative host file", [] { return GetDiskFreeSpaceEx(u"device.ini", nullptr, nullptr, nullptr); },
+       ERROR_ACCESS_DENIED},
+      {"of an empty name", [] { return GetDiskFreeSpaceEx(u"", nullptr, nullptr, nullptr); }, ERROR_PATH_NOT_FOUND},
   });
+  // A relative name is the same folder from the root: the card's volume,
+  // not the root's.
+  ULARGE_INTEGER bare{}, rooted{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"Storage Card", nullptr, &bare, nullptr));
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\Storage Card", nullptr, &rooted, nullptr));
+  EXPECT_EQ(bare.QuadPart, rooted.QuadPart);
 }
 
 // A card on another file system than the root, so moves between them are
@@ -339,6 +434,12 @@ TEST_F(CardOnAnotherVolume, MovesFilesByCopyingAndRefusesFolders) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   EXPECT_TRUE(MoveFile(u"\\Storage Card\\moved.txt", u"\\Temp\\back.txt"));
   EXPECT_EQ(ReadHost(scoped.Path() / "Temp" / "back.txt"), "moving");
+
+  // Replacing is one rename, which cannot cross file systems.
+  EXPECT_FALSE(MoveFileEx(u"\\Temp\\back.txt", u"\\Storage Card\\taken.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+  EXPECT_EQ(ReadHost(scoped.Path() / "Temp" / "back.txt"), "moving");
+  EXPECT_EQ(ReadHost(card.Path() / "taken.txt"), "taken");
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ DWORD GetFileAttributes(LPCWSTR fileName);
 BOOL SetFileAttributes(LPCWSTR fileName, DWORD attributes);
 
 // Space on the volume that holds directoryName (the root, or a card); null
-// means the root. Each output may be null.
+// means the root. A name without a leading separator is taken from the root
+// ("Storage Card" is "\Storage Card"), as the card enumeration returns it.
+// Each output may be null.
 BOOL GetDiskFreeSpaceEx(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
                         PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes);

@@ -59,4 +59,21 @@ TEST(IniFile, SetKeepsCommentsAndOrder) {
   EXPECT_EQ(ini->Serialize(), "; top\n[a]\nx=10\n; about y\ny=2\n[b]\nz=3\n[c]\nw=4\n");
 }
 
+TEST(IniFile, LinesThatWereNotChangedAreWrittenAsRead) {
+  const std::string text =
+      "  ; indented comment\r\n[screen]\r\nwidth = 240\r\n\t\r\n[ storage ]\ncard1 =  /media/sd\ncard2=/old\n"
+      "card2=/again\n  # end\n";
+  auto ini = IniFile::Parse(text);
+  ASSERT_TRUE(ini.ok());
+  EXPECT_EQ(ini->Serialize(), text);
+  ini->Remove("STORAGE", "Card2");
+  ini->Set("storage", "card3", "/media/usb");
+  ini->Set("screen", "width", "480");
+  EXPECT_EQ(ini->Serialize(),
+            "  ; indented comment\r\n[screen]\r\nwidth=480\n\t\r\n[ storage ]\ncard1 =  /media/sd\n"
+            "  # end\ncard3=/media/usb\n");
+  EXPECT_EQ(ini->Get("storage", "card1"), "/media/sd");
+  EXPECT_FALSE(ini->Get("storage", "card2"));
+}
+
 }  // namespace
