@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/HostFile.h"
+#include "platform/HostRoot.h"
 
 namespace platform {
 namespace {
@@ -116,6 +117,14 @@ std::shared_ptr<const DeviceRoot> DeviceRoot::Use(const std::filesystem::path& p
   root->Prepare();
   currentRoot = root;
   return root;
+}
+
+std::filesystem::path DeviceRootFolder() {
+  {
+    std::lock_guard lock(rootLock);
+    if (currentRoot) return currentRoot->Path();
+  }
+  return DeviceRoot::DefaultPath();
 }
 
 void DeviceRoot::Forget() {

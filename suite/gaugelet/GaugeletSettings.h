@@ -116,7 +116,7 @@ std::u16string SlotValueName(std::u16string_view base, int slot);
 
 struct SettingField;
 
-inline constexpr char16_t kSettingsKey[] = u"SOFTWARE\\Quillon\\Gaugelet";
+inline constexpr const auto& kSettingsKey = kGaugeletSettingsKey;
 inline constexpr char16_t kUpdatedValue[] = u"Updated";
 
 class GaugeletSettings {

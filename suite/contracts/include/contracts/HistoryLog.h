@@ -17,6 +17,8 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 inline constexpr int kHistorySlots = 5760;
 inline constexpr int kHistorySlotMs = 15000;
@@ -87,3 +89,11 @@ inline constexpr HistoryLogFile kHistoryLogs[] = {
 };
 enum class HistoryLog { kBattery, kMemory, kDownload, kUpload, kTotal };
 inline constexpr const HistoryLogFile& HistoryLogOf(HistoryLog log) { return kHistoryLogs[static_cast<int>(log)]; }
+
+// The device path of a log in the install folder; an empty folder is the
+// root.
+inline std::u16string HistoryLogPathIn(std::u16string_view installDir, const HistoryLogFile& log) {
+  std::u16string path(installDir);
+  if (path.empty() || path.back() != u'\\') path += u'\\';
+  return path + log.file;
+}
