@@ -91,9 +91,7 @@ int CNibGraphStore::GetData(HistoryRing& out) {
 }
 
 std::u16string HistoryLogPath(const std::u16string& installDir, HistoryLog log) {
-  std::u16string path = installDir;
-  while (!path.empty() && path.back() == u'\\') path.pop_back();
-  return path + u"\\" + HistoryLogOf(log).file;
+  return HistoryLogPathIn(installDir, HistoryLogOf(log));
 }
 
 SlotsDue SlotsDueAt(DWORD elapsed, int index) {
