@@ -1,7 +1,10 @@
 // What a user feels of the Today bar of gauges: painting the whole bar (the
 // one-second repaint) at 96 and 192 dpi, with the real picture library,
-// the bar full of background-light banks, and with the default slots.
+// the bar full of background-light banks, and with the default slots; and
+// of the store view: a graph's repaint at its longest span and the graphs'
+// timer finding a log unchanged.
 #include <benchmark/benchmark.h>
+#include <platform/Files.h>
 #include <platform/Gdi.h>
 #include <platform/Registry.h>
 #include <platform/Window.h>
@@ -12,6 +15,8 @@
 #include "BankStrip.h"
 #include "GaugeletContext.h"
 #include "GraphStore.h"
+#include "StoreGraph.h"
+#include "StoreLook.h"
 #include "ToolkitTestSupport.h"
 #include "foundation/DpiScale.h"
 #include "testsupport/ScopedDeviceRoot.h"
@@ -32,11 +37,9 @@ void SetKinds(DWORD kind) {
   RegCloseKey(key);
 }
 
-// range(0): dpi; range(1): 1 for six background-light banks, 0 for the
-// default slots.
-void BarPaint(benchmark::State& state) {
-  const int dpi = static_cast<int>(state.range(0));
-  platform::testing::ScopedDeviceRoot root;
+// Puts the picture libraries into the root's \Windows and a standalone
+// screen of the portrait size at a dpi in front of the window manager.
+void UseScreenWithPictures(const platform::testing::ScopedDeviceRoot& root, int dpi) {
   auto screen = std::make_shared<platform::StandaloneScreen>(
       platform::ScreenInfo{dpi == 96 ? 240 : 480, dpi == 96 ? 320 : 640, dpi});
   platform::WindowManager::Instance().UseBackend(screen);
@@ -45,6 +48,14 @@ void BarPaint(benchmark::State& state) {
   std::filesystem::create_directories(windows);
   for (const char* library : {GAUGELET_PICTURES_LO, GAUGELET_PICTURES_HI})
     std::filesystem::copy_file(library, windows / std::filesystem::path(library).filename());
+}
+
+// range(0): dpi; range(1): 1 for six background-light banks, 0 for the
+// default slots.
+void BarPaint(benchmark::State& state) {
+  const int dpi = static_cast<int>(state.range(0));
+  platform::testing::ScopedDeviceRoot root;
+  UseScreenWithPictures(root, dpi);
   if (state.range(1) != 0) SetKinds(static_cast<DWORD>(gaugelet::BankKind::kBacklight));
   gaugelet::GaugeletContext::Attach(GetModuleHandle(nullptr));
   if (gaugelet::GaugeletContext::Current().Pictures() == nullptr) state.SkipWithError("no picture library");
@@ -108,5 +119,80 @@ void HistoryWrite(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(HistoryWrite);
+
+}  // namespace
+
+namespace {
+
+// A day of battery history: down from 95 % to 35 %, charged to 100 %, and
+// down to 62 %, the newest sample at the end of the array.
+HistoryRing DayOfBattery() {
+  HistoryRing ring;
+  ring.wrapped = 1;
+  ring.index = kHistorySlots - 1;
+  for (int slot = 0; slot < kHistorySlots; ++slot) {
+    int level = 0;
+    if (slot < 2400)
+      level = 95 - 60 * slot / 2400;
+    else if (slot < 3360)
+      level = 35 + 65 * (slot - 2400) / 960;
+    else
+      level = 100 - 38 * (slot - 3360) / 2400;
+    ring.samples[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(level);
+  }
+  return ring;
+}
+
+// One repaint of the battery graph at the longest span (24 h) into its
+// page's off-screen bitmap. range(0): dpi; range(1): 1 when new data came
+// before each repaint (the columns are computed again), 0 for a repaint of
+// what is cached.
+void StoreGraphRepaint(benchmark::State& state) {
+  platform::testing::ScopedDeviceRoot root;
+  UseScreenWithPictures(root, static_cast<int>(state.range(0)));
+  gaugelet::GaugeletContext::Attach(GetModuleHandle(nullptr));
+  gaugelet::GaugeletContext& context = gaugelet::GaugeletContext::Current();
+  if (context.Pictures() == nullptr) state.SkipWithError("no picture library");
+  {
+    const int width = DpiScale(234);
+    toolkit_test::BackBuffer buffer(width, DpiScale(184));
+    gaugelet::StoreLook look;
+    look.Load(context, buffer.Dc());
+    gaugelet::StoreGraph graph(gaugelet::kStoreGraphs[0]);
+    graph.LoadTexts(context.Locale());
+    graph.SetZoom(gaugelet::kZoomLevels - 1);
+    const HistoryRing ring = DayOfBattery();
+    graph.SetData(0, &ring);
+    const bool fresh = state.range(1) != 0;
+    const RECT page{0, 0, width, buffer.Height()};
+    for (auto _ : state) {
+      if (fresh) graph.SetData(0, &ring);
+      FillRect(buffer.Dc(), &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      graph.Paint(buffer.Dc(), width, look);
+    }
+    benchmark::DoNotOptimize(buffer.Pixel(0, 0));
+    state.counters["computed"] = graph.Computations();
+  }
+  gaugelet::GaugeletContext::Detach();
+}
+BENCHMARK(StoreGraphRepaint)->ArgNames({"dpi", "fresh"})->Args({96, 0})->Args({96, 1})->Args({192, 0})->Args({192, 1});
+
+// One look at a log file that has not changed since the last: what each
+// graph's 8-second timer costs while the Today item writes nothing new.
+void StoreGetDataUnchanged(benchmark::State& state) {
+  platform::testing::ScopedDeviceRoot root;
+  const std::u16string path = gaugelet::HistoryLogPath(u"", HistoryLog::kBattery);
+  HANDLE file = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const auto bytes = DayOfBattery().Bytes();
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  gaugelet::CNibGraphStore store;
+  store.Open(path);
+  HistoryRing ring;
+  if (store.GetData(ring) != 1) state.SkipWithError("the log was not read");
+  for (auto _ : state) benchmark::DoNotOptimize(store.GetData(ring));
+}
+BENCHMARK(StoreGetDataUnchanged);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "GaugeletContext.h"
 #include "GaugeletIds.h"
 #include "Launch.h"
+#include "StoreView.h"
 #include "foundation/DpiScale.h"
 
 namespace gaugelet {
@@ -49,8 +50,9 @@ int LauncherBank::Draw(const DrawArgs& args) {
   return 1;
 }
 
+// The hub's store tab; without the hub, the store view alone.
 int LauncherBank::TapTop(int) {
-  RunProgram(context_.Settings().values.installDir + u"\\Vimo.exe", u"-vs");
+  if (!RunProgram(context_.Settings().values.installDir + u"\\Vimo.exe", u"-vs")) OpenStoreAlone(owner_);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "BatteryBank.h"
 #include "GaugeletContext.h"
 #include "GaugeletItem.h"
+#include "StoreView.h"
 #include "contracts/PluginContract.h"
 #include "foundation/CNibString.h"
 #include "foundation/CNibUtility.h"
@@ -19,6 +20,7 @@ VOLTORA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) GaugeletContext::Attach(instance);
   if (reason == DLL_PROCESS_DETACH) {
     UnregisterClass(gaugelet::kItemClass, instance);
+    gaugelet::StoreView::Release();
     GaugeletItem::Release();
     GaugeletContext::Detach();
     CNibUtility::DeleteInstance();
@@ -58,19 +60,22 @@ VOLTORA_EXPORT int DrawBatteryGauge(HDC dc, int size, POINT* at, int mode, COLOR
   return battery->Draw(args);
 }
 
-// The hub's store tab. The store view is not part of this build: the hub
-// shows its empty feature area.
-VOLTORA_EXPORT HWND VmoCreate(HWND, int) {
+// The hub's store tab: the store view as a child of the hub window, made
+// hidden for the hub to place and show (an existing one is brought to the
+// front). The settings are read again for the graphs' zooms and the
+// install folder of the logs.
+VOLTORA_EXPORT HWND VmoCreate(HWND hub, int) {
   GaugeletContext& context = GaugeletContext::Current();
   context.Settings().Load();
-  if (gaugelet::Bank* battery = context.BankOf(gaugelet::BankKind::kBattery, nullptr)) battery->Sample();
-  context.BoldFont();
-  context.NormalFont();
-  return nullptr;
+  return gaugelet::StoreView::Instance().Open(hub, gaugelet::StoreView::Placement::kHubPage);
 }
 
 VOLTORA_EXPORT BOOL VmoInit() { return TRUE; }
 
 VOLTORA_EXPORT BOOL VmoShow(BOOL) { return TRUE; }
 
-VOLTORA_EXPORT BOOL VmoDestroy() { return TRUE; }
+// The view goes with the hub window; one still standing is ended here.
+VOLTORA_EXPORT BOOL VmoDestroy() {
+  gaugelet::StoreView::Release();
+  return TRUE;
+}

@@ -18,3 +18,36 @@
 // The picture library could not be loaded.
 #define IDS_NO_PICTURES 900
 #define IDS_ERROR 901
+
+// The store view: its dialog (a tab control), the page every tab shows and
+// the menu bar it has when it stands alone.
+#define IDD_STORE 210
+#define IDC_STORE_TABS 609
+#define IDD_STORE_PAGE 151
+#define IDR_STORE_MENUBAR 152
+// The overview pages' labels and texts.
+#define IDS_MAIN_BATTERY 24
+#define IDS_PROGRAM_MEMORY 25
+#define IDS_STORAGE_MEMORY 26
+#define IDS_MB_FREE 27
+#define IDS_BACKUP_BATTERY 37
+#define IDS_EXTERNAL_BATTERY 38
+#define IDS_NO_CARD 839
+// The graphs' tab titles (the overview pages' tabs show pictures).
+#define IDS_TAB_BATTERY 829
+#define IDS_TAB_MEMORY 830
+#define IDS_TAB_NETWORK 828
+// The graphs' titles (the memory graph's is the memory kind's name),
+// vertical-axis captions, legend and zoom units.
+#define IDS_GRAPH_BATTERY 43
+#define IDS_GRAPH_MEMORY 13
+#define IDS_GRAPH_NETWORK 45
+#define IDS_AXIS_BATTERY 846
+#define IDS_AXIS_MEMORY 847
+#define IDS_AXIS_NETWORK 848
+#define IDS_UPLOAD 842
+#define IDS_DOWNLOAD 843
+#define IDS_TOTAL 844
+#define IDS_MINUTES 836
+#define IDS_HOUR 837
+#define IDS_HOURS 838

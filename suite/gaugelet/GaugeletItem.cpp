@@ -6,6 +6,7 @@
 #include <platform/Window.h>
 
 #include "GaugeletContext.h"
+#include "StoreView.h"
 #include "foundation/DpiScale.h"
 
 namespace gaugelet {
@@ -304,9 +305,11 @@ LRESULT GaugeletItem::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM
     case kShowHelp:
       self.strip_.BankAt(self.strip_.CellCount() - 1)->TapBottom(-1);
       return 0;
-    case kShowOptions:
     case kShowStore:
-      // The options dialog and the store view are not part of this build.
+      OpenStoreAlone(lParam != 0 ? reinterpret_cast<HWND>(lParam) : window);
+      return 0;
+    case kShowOptions:
+      // The options dialog is not part of this build.
       return 0;
     case WM_DESTROY:
       self.OnDestroy();

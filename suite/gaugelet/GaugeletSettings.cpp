@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "StorePlot.h"
+
 namespace gaugelet {
 
 // How a value is stored.
@@ -27,6 +29,8 @@ namespace {
 constexpr DWORD kStringBytes = 260;  // 129 characters, their terminator, and DeviceName's padding
 
 bool IsKind(DWORD value) { return value < kBankKinds || value == kKindUndecided; }
+// The store graphs have eight spans.
+bool IsZoomIndex(DWORD value) { return value < static_cast<DWORD>(kZoomLevels); }
 
 template <typename T>
 SettingField Dword(const char16_t* name, T GaugeletValues::*member, bool (*accepts)(DWORD) = nullptr) {
@@ -47,13 +51,18 @@ SettingField Slot(std::u16string_view base, int slot, DWORD SlotSettings::*membe
                       accepts};
 }
 
+// The store graphs' zooms, which the store view also saves alone.
+std::vector<SettingField> ZoomFields() {
+  return {Dword(u"GBS", &GaugeletValues::batteryGraphZoom, IsZoomIndex),
+          Dword(u"GMS", &GaugeletValues::memoryGraphZoom, IsZoomIndex),
+          Dword(u"GNS", &GaugeletValues::networkGraphZoom, IsZoomIndex)};
+}
+
 // The values the options dialog edits, in the order Save writes them.
 std::vector<SettingField> OptionFields() {
-  std::vector<SettingField> fields{
-      Dword(u"VST", &GaugeletValues::vst),
-      Dword(u"GBS", &GaugeletValues::batteryGraphZoom),
-      Dword(u"GMS", &GaugeletValues::memoryGraphZoom),
-      Dword(u"GNS", &GaugeletValues::networkGraphZoom),
+  std::vector<SettingField> fields{Dword(u"VST", &GaugeletValues::vst)};
+  for (SettingField& field : ZoomFields()) fields.push_back(std::move(field));
+  const SettingField rest[] = {
       Dword(u"DisableNetMon", &GaugeletValues::networkMonitorOff),
       Text(u"DeviceName", &GaugeletValues::deviceName),
       Dword(u"VBL", &GaugeletValues::speakBatteryLow),
@@ -74,6 +83,7 @@ std::vector<SettingField> OptionFields() {
       Dword(u"TBM", &GaugeletValues::titleMemoryContent),
       Dword(u"BBP", &GaugeletValues::backupWarning),
   };
+  fields.insert(fields.end(), std::begin(rest), std::end(rest));
   for (int slot = 0; slot < kSlotCount; ++slot) {
     fields.push_back(Slot(u"BD", slot, &SlotSettings::batteryDisplay));
     fields.push_back(Slot(u"MT", slot, &SlotSettings::memorySource));
@@ -250,6 +260,16 @@ void GaugeletSettings::LoadTitleBarPositions() {
 void GaugeletSettings::Save() {
   std::lock_guard guard(lock_);
   for (const SettingField& field : OptionFields()) WriteOwned(field);
+  MarkUpdated();
+}
+
+void GaugeletSettings::SaveGraphZooms() {
+  std::lock_guard guard(lock_);
+  for (const SettingField& field : ZoomFields()) WriteOwned(field);
+  MarkUpdated();
+}
+
+void GaugeletSettings::MarkUpdated() {
   const DWORD one = 1;
   if (key_ != nullptr)
     RegSetValueEx(key_, kUpdatedValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));

@@ -140,6 +140,9 @@ class GaugeletSettings {
   void SaveRates();
   void SaveElapsed();
   void LoadElapsed();
+  // Writes the graphs' zooms (GBS, GMS, GNS) and "Updated" = 1, so that the
+  // Today item, which saves them with its options, takes them first.
+  void SaveGraphZooms();
   // True when "Updated" is stored as 1; it is deleted then.
   bool ConsumeUpdated();
 
@@ -160,6 +163,7 @@ class GaugeletSettings {
 
  private:
   void WriteOwned(const SettingField& field);
+  void MarkUpdated();
 
   std::recursive_mutex lock_;
   HKEY key_ = nullptr;

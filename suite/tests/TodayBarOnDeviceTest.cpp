@@ -1,16 +1,22 @@
 // The Today bar of gauges on a real device with the suite installed: the
 // shell loads Gaugelet.dll as a Today item below the date line; a tap on
-// the launcher bank opens the hub; a slot set through the registry shows
-// after the item's next refresh; dragging the background-light knob sets
-// the backlight level. With VOLTORA_UPDATE_GOLDENS set, the Today screen's
-// picture is written into docs/images.
+// the launcher bank opens the hub on its store tab, whose overview and
+// battery graph show (the graph drawing a log planted for it); a slot set
+// through the registry shows after the item's next refresh; dragging the
+// background-light knob sets the backlight level. With
+// VOLTORA_UPDATE_GOLDENS set, the Today screen's and the store view's
+// pictures are written into docs/images.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -246,6 +252,100 @@ TEST_F(TodayBarOnHighResolutionDevice, TheBarIsDrawnAtTwiceTheSize) {
   const auto bar = WaitForBar(2);
   ASSERT_TRUE(bar) << device_.Windows().dump();
   KeepPicture("today-192dpi.png");
+}
+
+// The hub's store tab, opened from the bar's launcher, on a battery at a
+// steady 76 %. The battery log the graph draws is planted in a folder of
+// its own: the Today item replaces the logs of the install folder with its
+// own young rings 30 s after it starts.
+class StoreOnDevice : public TodayBarOnDevice {
+ protected:
+  explicit StoreOnDevice(bool highResolution = false) : TodayBarOnDevice(highResolution, "0s 76%") {}
+
+  static constexpr const char* kLogFolder = "StoreLogs";
+  // A day of battery falling from 100 % to 40 %, the newest sample last.
+  static int PlantedLevel(int slot) { return 100 - 60 * slot / 5760; }
+
+  void PlantBatteryLog() {
+    std::filesystem::create_directories(device_.Root() / kLogFolder);
+    std::vector<char> bytes(8 + 5760);
+    const std::uint32_t header[2] = {1, 5759};  // wrapped, newest at the end
+    std::memcpy(bytes.data(), header, sizeof(header));
+    for (int slot = 0; slot < 5760; ++slot)
+      bytes[8 + static_cast<std::size_t>(slot)] = static_cast<char>(PlantedLevel(slot));
+    std::ofstream(device_.Root() / kLogFolder / "LogBatt.dat", std::ios::binary).write(bytes.data(), bytes.size());
+    // The item keeps the folder it read at its start; the hub's store tab
+    // reads the one stored now. The graph starts at its longest span.
+    const auto set = device_.Cli({"reg", "set", kSettingsKey, "InstallDir", "--sz", "\\StoreLogs"});
+    ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
+    Set(kSettingsKey, "GBS", 7);
+  }
+
+  // The hub window's top-left corner on the screen; nothing before it shows.
+  std::optional<POINT> Hub() {
+    for (const json& window : device_.Windows())
+      if (window["class"] == "VIMO") return POINT{window["rect"][0].get<int>(), window["rect"][1].get<int>()};
+    return std::nullopt;
+  }
+
+  // Waits until a screenshot passes `done`.
+  bool WaitForShot(const std::function<bool(const platform::device::testing::ScreenPicture&)>& done) {
+    const auto deadline = Clock::now() + kBarPatience;
+    while (Clock::now() < deadline) {
+      if (auto png = device_.Screenshot())
+        if (auto shot = platform::device::testing::ScreenPicture::FromPng(*png); shot && done(*shot)) return true;
+      std::this_thread::sleep_for(kBarPoll);
+    }
+    return false;
+  }
+
+  // Opens the store from the launcher, sees its overview page, then taps
+  // the battery tab and sees the planted log in red: at the middle column
+  // of the day-long plot (slot 2864) the series crosses its row, while the
+  // rows well above and below it stay clear.
+  void OpenStoreAndSeeTheGraph(int scale, const char* overviewPicture, const char* graphPicture) {
+    const auto bar = WaitForBar(scale);
+    ASSERT_TRUE(bar) << device_.Windows().dump();
+    PlantBatteryLog();
+    device_.Post("tap", json{{"x", bar->left + 10 * scale}, {"y", bar->top + 10 * scale}});
+    std::optional<POINT> hub;
+    ASSERT_TRUE(device_.WaitFor([&](const json&) { return (hub = Hub()).has_value(); })) << device_.Windows().dump();
+    // The overview page: the main battery's meter (6 in, 20 down; its fill
+    // 2 further in, 116 wide at 100 %) filled to 76 %.
+    const POINT page{hub->x + 3 * scale, hub->y + 25 * scale};
+    const int meterRow = page.y + (20 + 2 + 4) * scale;
+    ASSERT_TRUE(WaitForShot([&](const auto& shot) {
+      return shot.Pixel(page.x + (8 + 70) * scale, meterRow) == 0x36A844u &&
+             shot.Pixel(page.x + (8 + 100) * scale, meterRow) == 0xEEF1F4u;
+    })) << "the overview never showed the main battery at 76 %";
+    KeepPicture(overviewPicture);
+    // The battery tab follows the two overview tabs, 29 wide each.
+    device_.Post("tap", json{{"x", hub->x + 70 * scale}, {"y", hub->y + 10 * scale}});
+    const int plotLeft = page.x + 36 * scale;
+    const int plotHeight = 91 * scale;
+    const int bottomRow = page.y + 24 * scale + plotHeight - 1;
+    const int column = 90 * scale;
+    const int row = bottomRow - PlantedLevel(2864) * plotHeight / 100;
+    const auto red = [](platform::device::testing::Rgb c) { return c == 0xFF0000u; };
+    EXPECT_TRUE(WaitForShot([&](const auto& shot) {
+      return red(shot.Pixel(plotLeft + column, row)) && !red(shot.Pixel(plotLeft + column, row - 10 * scale)) &&
+             !red(shot.Pixel(plotLeft + column, row + 10 * scale));
+    })) << "the battery graph never showed the planted log";
+    KeepPicture(graphPicture);
+  }
+};
+
+TEST_F(StoreOnDevice, TheLauncherOpensTheStoreTabAndItsBatteryGraphDrawsTheLog) {
+  OpenStoreAndSeeTheGraph(1, "store-overview-96dpi.png", "store-battery-96dpi.png");
+}
+
+class StoreOnHighResolutionDevice : public StoreOnDevice {
+ protected:
+  StoreOnHighResolutionDevice() : StoreOnDevice(true) {}
+};
+
+TEST_F(StoreOnHighResolutionDevice, TheStoreTabIsDrawnAtTwiceTheSize) {
+  OpenStoreAndSeeTheGraph(2, "store-overview-192dpi.png", "store-battery-192dpi.png");
 }
 
 }  // namespace

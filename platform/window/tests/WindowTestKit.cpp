@@ -213,7 +213,7 @@ void UiThread::Stop() {
 void WindowTest::SetUp() {
   // The window manager reads the device root when it first starts; a test
   // never touches the user's.
-  root_ = std::make_unique<ScopedDeviceRoot>();
+  root_ = std::make_unique<ScopedDeviceRoot>(DeviceConfig());
   clock_ = std::make_unique<ScopedManualClock>();
   {
     // Windows whose thread ended never got WM_NCDESTROY; their handlers go

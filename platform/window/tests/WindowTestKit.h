@@ -97,6 +97,8 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   virtual ScreenInfo ScreenSize() const { return ScreenInfo{240, 320, 96}; }
+  // The device.ini of the test's device root; none by default.
+  virtual const char* DeviceConfig() const { return nullptr; }
 
   StandaloneScreen& Screen() { return *screen_; }
   ManualClock& Clock() { return **clock_; }

@@ -5,10 +5,12 @@
 // own code linked into the test.
 #include <gtest/gtest.h>
 #include <platform/Dialogs.h>
+#include <platform/Files.h>
 #include <platform/Modules.h>
 #include <platform/Registry.h>
 #include <platform/Synch.h>
 #include <platform/Today.h>
+#include <platform/VirtualKeys.h>
 #include <platform/Window.h>
 
 #include <atomic>
@@ -20,7 +22,9 @@
 #include "BacklightBank.h"
 #include "BankStrip.h"
 #include "GaugeletContext.h"
+#include "GraphStore.h"
 #include "PictureLibraries.h"
+#include "StoreView.h"
 #include "WindowTestKit.h"
 #include "root/DeviceRoot.h"
 
@@ -249,6 +253,91 @@ TEST_F(GaugeletItemTest, AnotherProgramDrawsTheBatteryGaugeThroughOrdinalOne) {
   draw(screen, 0, &at, 0, 0);
   EXPECT_EQ(at.x, 40);  // Big by 30 to the right
   ReleaseDC(nullptr, screen);
+}
+
+// The store view standing alone: a pop-up over the screen below the title
+// band, down to the menu bar, whose first button (Done) ends it.
+HWND StoreViewAlone() {
+  const HWND view = GetForegroundWindow();
+  if (view == nullptr || GetDlgItem(view, 609) == nullptr) return nullptr;
+  return view;
+}
+
+TEST_F(GaugeletItemTest, TheStoreMessageOpensTheViewAloneAndItsDoneEndsIt) {
+  StartItem();
+  SendMessage(window_, WM_USER + 302, 0, 0);
+  platform::testing::Pump();
+  const HWND view = StoreViewAlone();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(GetWindowLong(view, GWL_STYLE) & WS_CHILD, 0);
+  RECT frame{};
+  GetWindowRect(view, &frame);
+  EXPECT_EQ(frame.top, 26);
+  EXPECT_EQ(frame.right - frame.left, 240);
+  EXPECT_EQ(frame.bottom, 320 - 26);
+  // The pages fill the view under the tabs.
+  RECT page{};
+  GetWindowRect(GetDlgItem(view, kStorePageId), &page);
+  EXPECT_EQ(page.bottom - page.top, frame.bottom - frame.top - 30);
+  // A second request brings the same view.
+  SendMessage(window_, WM_USER + 302, 0, 0);
+  EXPECT_EQ(StoreViewAlone(), view);
+  Screen().Tap(POINT{10, 320 - 13});
+  platform::testing::Pump();
+  EXPECT_FALSE(IsWindow(view));
+}
+
+// The battery graph of a view opened alone, two tabs to the right of the
+// overview it starts on: whether its plot's column 10 is red at a level.
+bool BatteryGraphShows(platform::StandaloneScreen& screen, int level) {
+  const HWND view = StoreViewAlone();
+  if (view == nullptr) return false;
+  for (int step = 0; step < 2; ++step) {
+    screen.KeyDown(VK_RIGHT);
+    screen.KeyUp(VK_RIGHT);
+    platform::testing::Pump();
+  }
+  RECT page{};
+  GetWindowRect(GetDlgItem(view, kStorePageId + kFirstGraphPage), &page);
+  // The plot: 36 in, 24 down, 91 high.
+  const int row = page.top + 24 + 91 - 1 - level * 91 / 100;
+  return screen.Pixel(POINT{page.left + 36 + 10, row}) == RGB(255, 0, 0);
+}
+
+TEST_F(GaugeletItemTest, AStoreViewOpenedAgainShowsTheLogItReadBefore) {
+  // Ten minutes of 60 % in the install folder's battery log.
+  HistoryRing ring;
+  ring.index = 40;
+  ring.samples.fill(60);
+  CreateDirectory(u"\\Program Files", nullptr);
+  CreateDirectory(u"\\Program Files\\Quillon", nullptr);
+  CreateDirectory(u"\\Program Files\\Quillon\\Voltina", nullptr);
+  HANDLE file = CreateFile(HistoryLogPath(kDefaultInstallDir, HistoryLog::kBattery).c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const auto bytes = ring.Bytes();
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  StartItem();
+  SendMessage(window_, WM_USER + 302, 0, 0);
+  platform::testing::Pump();
+  EXPECT_TRUE(BatteryGraphShows(Screen(), 60));
+  SendMessage(StoreViewAlone(), WM_COMMAND, IDOK, 0);
+  platform::testing::Pump();
+  // The file did not change, so it is not read again; the view kept it.
+  SendMessage(window_, WM_USER + 302, 0, 0);
+  platform::testing::Pump();
+  EXPECT_TRUE(BatteryGraphShows(Screen(), 60));
+}
+
+TEST_F(GaugeletItemTest, TheLauncherOpensTheStoreViewAloneWhenTheHubIsMissing) {
+  StartItem();
+  Screen().Tap(OnScreen(8, 8));
+  platform::testing::Pump();
+  const HWND view = StoreViewAlone();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(GetWindowLong(view, GWL_STYLE) & WS_CHILD, 0);
 }
 
 // The strip on the library's code, in the test's own process.

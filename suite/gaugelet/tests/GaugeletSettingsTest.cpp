@@ -166,5 +166,34 @@ TEST_F(SettingsStore, TheUndecidedKindOfSlotTwoIsKept) {
   EXPECT_EQ(settings.values.slots[2].kind, kKindUndecided);
 }
 
+TEST_F(SettingsStore, GraphZoomsOutsideTheEightSpansReadAsTheShortest) {
+  PutDword(u"GBS", 8);
+  PutDword(u"GMS", 7);
+  PutDword(u"GNS", 0xFFFFFFFF);
+  GaugeletSettings settings(240);
+  ASSERT_TRUE(settings.Open());
+  settings.Load();
+  EXPECT_EQ(settings.values.batteryGraphZoom, 0u);
+  EXPECT_EQ(settings.values.memoryGraphZoom, 7u);
+  EXPECT_EQ(settings.values.networkGraphZoom, 0u);
+}
+
+TEST_F(SettingsStore, SavingTheGraphZoomsWritesThemAloneAndFlagsTheUpdate) {
+  GaugeletSettings settings(240);
+  ASSERT_TRUE(settings.Open());
+  settings.Load();
+  settings.values.batteryGraphZoom = 3;
+  settings.values.memoryGraphZoom = 5;
+  settings.values.networkGraphZoom = 7;
+  // Another option changed in memory is not this save's to write.
+  settings.values.bankSize = kBig;
+  settings.SaveGraphZooms();
+  EXPECT_EQ(StoredDword(u"GBS"), 3u);
+  EXPECT_EQ(StoredDword(u"GMS"), 5u);
+  EXPECT_EQ(StoredDword(u"GNS"), 7u);
+  EXPECT_EQ(StoredDword(u"BS"), std::nullopt);
+  EXPECT_EQ(StoredDword(u"Updated"), 1u);
+}
+
 }  // namespace
 }  // namespace gaugelet
