@@ -100,7 +100,7 @@ void BatteryBank::LogStep(DWORD now) {
     logDirty_ = true;
     lastStored_ = history_.Newest();
   }
-  if (logDirty_ && context_.KeepsLogs() && store_.Write(history_.Ring())) logDirty_ = false;
+  if (logDirty_ && context_.RunsItem() && store_.Write(history_.Ring())) logDirty_ = false;
   logDue_ = history_.DueTick();
 }
 

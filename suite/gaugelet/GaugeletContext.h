@@ -81,12 +81,14 @@ class GaugeletContext {
   // its cells). Any thread.
   bool Shown(BankKind kind) const { return shown_[static_cast<std::size_t>(kind)]; }
   void SetShown(BankKind kind, bool shown) { shown_[static_cast<std::size_t>(kind)] = shown; }
-  // Whether this process keeps the history logs: only the Today item's
-  // does. Another process that reads the banks (the hub's store view, a
-  // program drawing the battery gauge) would replace the item's logs with
-  // its own short rings. Any thread.
-  bool KeepsLogs() const { return keepsLogs_; }
-  void SetKeepsLogs(bool keeps) { keepsLogs_ = keeps; }
+  // Whether this process runs the Today item. Only that process keeps the
+  // history logs, speaks the card warnings and records new cards in the
+  // icon table: another process that reads the banks (the hub's store
+  // view, a program drawing the battery gauge) would replace the item's
+  // logs with its own short rings, warn a second time and save its older
+  // copy of the settings. Any thread.
+  bool RunsItem() const { return runsItem_; }
+  void SetRunsItem(bool runs) { runsItem_ = runs; }
   // The sampling order: battery, clock, memory, network, storage card,
   // time zone, background light.
   static constexpr BankKind kSamplingOrder[7] = {
@@ -110,7 +112,7 @@ class GaugeletContext {
   mutable std::recursive_mutex banksLock_;
   std::array<std::unique_ptr<Bank>, kBankKinds> banks_;
   std::array<std::atomic<bool>, kBankKinds> shown_{};
-  std::atomic<bool> keepsLogs_{false};
+  std::atomic<bool> runsItem_{false};
 };
 
 }  // namespace gaugelet

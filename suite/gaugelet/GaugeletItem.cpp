@@ -72,7 +72,7 @@ void GaugeletItem::Start(HWND window, HWND parent) {
   selected_ = false;
   sampleTarget_ = window;
   screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
-  context_.SetKeepsLogs(true);
+  context_.SetRunsItem(true);
   updateSeconds_ = context_.Settings().UpdateSeconds();
   strip_.SetFont(context_.NormalFont(), TodayTextColour());
   strip_.Build(window);

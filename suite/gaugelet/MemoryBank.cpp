@@ -120,7 +120,7 @@ int MemoryBank::Sample() {
   // The file is replaced only when the ring changed since it was last
   // written.
   if (history_.Step(now, previous, reading.programUsed)) logDirty_ = true;
-  if (logDirty_ && context_.KeepsLogs() && store_.Write(history_.Ring())) logDirty_ = false;
+  if (logDirty_ && context_.RunsItem() && store_.Write(history_.Ring())) logDirty_ = false;
   logDue_ = history_.DueTick();
   if (now < kSettleMs) return 0;
 

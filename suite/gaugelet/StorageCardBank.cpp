@@ -132,7 +132,7 @@ bool StorageCardBank::Read() {
       FindClose(search);
     }
   }
-  if (tableChanged) {
+  if (tableChanged && context_.RunsItem()) {
     std::lock_guard guard(settings.Lock());
     settings.Save();
   }
@@ -152,7 +152,7 @@ bool StorageCardBank::Read() {
     repeat =
         settings.values.alertRepeat < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[settings.values.alertRepeat] : 0;
   }
-  for (int i = 0; i < next.count; ++i) {
+  for (int i = 0; i < next.count && context_.RunsItem(); ++i) {
     if (100 - next.records[i].used <= static_cast<int>(warnPercent))
       PlayAlert(enabled, lowAlerts_[i], kCardLowSpeech, repeat);
     else

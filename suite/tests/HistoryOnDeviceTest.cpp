@@ -27,7 +27,6 @@ using platform::device::testing::DeviceHarness;
 using platform::device::testing::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kHub = "\\Program Files\\Quillon\\Voltina\\Vimo.exe";
 // 100 % falling to 40 % over the hour; the device lives it in 30 s.
 constexpr const char* kDevice =
     "\n[clock]\nrate = 120\n[battery]\nscript = 0s 100% ac=off; 3600s 40% ac=off\n[sound]\nplayer = none\n";
@@ -90,9 +89,8 @@ TEST_F(HistoryOnDevice, AnHourOfDischargeIsLoggedDrawnAndPrinted) {
 
   // The store tab's battery graph at its two-hour span, which holds the
   // whole log (the device lives on while the hub starts).
-  ASSERT_EQ(device_.Cli({"reg", "set", "HKEY_CURRENT_USER\\SOFTWARE\\Quillon\\Gaugelet", "GBS", "--dword", "3"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      device_.Cli({"reg", "set", "HKEY_CURRENT_USER\\SOFTWARE\\Quillon\\Gaugelet", "GBS", "--dword", "3"}).exitCode, 0);
   ASSERT_TRUE(device_.Post("launch", json{{"path", kHub}, {"args", "-vs"}}));
   ASSERT_TRUE(device_.WaitFor([](const json& windows) {
     for (const json& window : windows)

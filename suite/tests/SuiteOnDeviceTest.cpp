@@ -26,7 +26,6 @@ using platform::device::testing::Rgb;
 using platform::device::testing::ScreenPicture;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kHub = "\\Program Files\\Quillon\\Voltina\\Vimo.exe";
 // Real time another process needs to show something; generous, since the
 // build machine may be loaded. Nothing waits longer than needed.
 constexpr auto kPatience = std::chrono::seconds(10);

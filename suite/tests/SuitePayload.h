@@ -17,4 +17,7 @@ const std::filesystem::path& SuitePayload(std::string* problem);
 // the empty string on success, else the CLI's output.
 std::string InstallSuite(const std::filesystem::path& root);
 
+// The hub program's device path in the installed suite.
+inline constexpr const char* kHub = "\\Program Files\\Quillon\\Voltina\\Vimo.exe";
+
 }  // namespace suite_test

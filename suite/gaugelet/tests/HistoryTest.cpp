@@ -248,7 +248,7 @@ class BatteryLogTest : public ::testing::Test {
 };
 
 TEST_F(BatteryLogTest, AnHourOfDischargeIsAFallingCurve) {
-  GaugeletContext::Current().SetKeepsLogs(true);
+  GaugeletContext::Current().SetRunsItem(true);
   Run(3600);
   const auto ring = Log();
   ASSERT_TRUE(ring.has_value());

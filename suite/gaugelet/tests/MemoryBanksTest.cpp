@@ -127,6 +127,7 @@ class CardBankTest : public ::testing::Test {
 };
 
 TEST_F(CardBankTest, EveryCardIsReadAndTheBankFollowsACardThatGoes) {
+  GaugeletContext::Current().SetRunsItem(true);
   EXPECT_EQ(bank_->Sample(), 1);
   CardReading reading = bank_->Current();
   ASSERT_EQ(reading.count, 2);
@@ -156,6 +157,17 @@ TEST_F(CardBankTest, EveryCardIsReadAndTheBankFollowsACardThatGoes) {
   EXPECT_EQ(bank_->Sample(), 1);
   EXPECT_EQ(bank_->Current().count, 0);
   EXPECT_FALSE(bank_->Current().records[0].HasCard());
+}
+
+// Another process that reads the cards (the hub's store view) keeps a new
+// card's icon entry to itself.
+TEST_F(CardBankTest, OnlyTheItemsProcessRecordsNewCards) {
+  EXPECT_EQ(bank_->Sample(), 1);
+  EXPECT_EQ(bank_->Current().records[0].icon, 4);
+  GaugeletSettings stored;
+  ASSERT_TRUE(stored.Open());
+  stored.Load();
+  EXPECT_EQ(stored.values.lastCardIcon, 9u);
 }
 
 TEST_F(CardBankTest, TappingTheIconStepsThroughTheCards) {
