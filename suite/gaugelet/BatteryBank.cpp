@@ -168,7 +168,7 @@ bool BatteryBank::Read(DWORD now) {
 
 BatteryBank::AlertSettings BatteryBank::AlertSettingsOf(const GaugeletValues& values) {
   return AlertSettings{values.speakBatteryLow, values.speakBatteryCharged, values.batteryWarnPercent,
-                       values.alertRepeat < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[values.alertRepeat] : 0};
+                       AlertRepeatMinutes(values.alertRepeat)};
 }
 
 void BatteryBank::Alerts(const SYSTEM_POWER_STATUS_EX2& status, const AlertSettings& alerts) {
@@ -214,12 +214,7 @@ int BatteryBank::TapTop(int) {
 }
 
 int BatteryBank::TapBottom(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return 1;
-  GaugeletSettings& settings = context_.Settings();
-  std::lock_guard guard(settings.Lock());
-  DWORD& mode = settings.values.slots[slot].batteryDisplay;
-  mode = (mode + 1) % 3;
-  settings.Save();
+  context_.Settings().StepSlotValue(slot, &SlotSettings::batteryDisplay, [](DWORD mode) { return (mode + 1) % 3; });
   return 1;
 }
 

@@ -224,6 +224,14 @@ bool GaugeletSettings::Open() {
          ERROR_SUCCESS;
 }
 
+void GaugeletSettings::StepSlotValue(int slot, DWORD SlotSettings::*member, DWORD (*next)(DWORD)) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  std::lock_guard guard(lock_);
+  DWORD& value = values.slots[static_cast<std::size_t>(slot)].*member;
+  value = next(value);
+  Save();
+}
+
 void GaugeletSettings::Load() {
   std::lock_guard guard(lock_);
   lastReportedHeight = values.bankSize;

@@ -108,6 +108,11 @@ struct GaugeletValues {
 // Alert repeat minutes (VFreq) and update seconds (UR), by index.
 inline constexpr std::array<DWORD, 7> kAlertRepeatMinutes{0, 1, 2, 5, 10, 20, 30};
 inline constexpr std::array<DWORD, 7> kUpdateSeconds{1, 5, 10, 30, 60, 120, 300};
+// The warnings' repeat interval in minutes for VFreq (0 for a value past
+// the table).
+inline DWORD AlertRepeatMinutes(DWORD index) {
+  return index < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[index] : 0;
+}
 
 // The registry name of a per-slot value: the base name and the slot digit,
 // except slot 1, which has no digit ("BD0", "BD", "BD2"...); the kinds keep
@@ -129,6 +134,9 @@ class GaugeletSettings {
 
   // Opens (creating when missing) the key; it stays open until destruction.
   bool Open();
+  // Steps one per-slot value of a slot (0-5) by `next` under the lock and
+  // saves every setting, as a tap on a cell does; nothing for another slot.
+  void StepSlotValue(int slot, DWORD SlotSettings::*member, DWORD (*next)(DWORD));
   // Reads every value; a missing one keeps what is in memory. Before BS is
   // read, the BS in memory becomes the last reported height, which forces
   // the next height report.

@@ -133,7 +133,7 @@ int MemoryBank::Sample() {
     const GaugeletValues& values = context_.Settings().values;
     enabled = values.speakMemoryLow;
     warnPercent = values.memoryWarnPercent;
-    repeat = values.alertRepeat < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[values.alertRepeat] : 0;
+    repeat = AlertRepeatMinutes(values.alertRepeat);
   }
   const bool changed = reading_.Exchange(reading);
   const auto low = static_cast<int>(warnPercent);
@@ -201,22 +201,12 @@ int MemoryBank::TapAt(int x, int, int slot, BankSize size) {
     RunProgram(kControlPanelProgram, kMemoryApplet);
     return 1;
   }
-  if (slot < 0 || slot >= kSlotCount) return 1;
-  GaugeletSettings& settings = context_.Settings();
-  std::lock_guard guard(settings.Lock());
-  DWORD& source = settings.values.slots[slot].memorySource;
-  source = (source + 1) % 3;
-  settings.Save();
+  context_.Settings().StepSlotValue(slot, &SlotSettings::memorySource, [](DWORD source) { return (source + 1) % 3; });
   return 1;
 }
 
 int MemoryBank::TapBottom(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return 1;
-  GaugeletSettings& settings = context_.Settings();
-  std::lock_guard guard(settings.Lock());
-  DWORD& text = settings.values.slots[slot].memoryText;
-  text = text == 0 ? 1 : 0;
-  settings.Save();
+  context_.Settings().StepSlotValue(slot, &SlotSettings::memoryText, [](DWORD text) -> DWORD { return text == 0; });
   return 1;
 }
 

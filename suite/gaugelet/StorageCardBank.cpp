@@ -149,8 +149,7 @@ bool StorageCardBank::Read() {
     std::lock_guard guard(settings.Lock());
     enabled = settings.values.speakCardLow;
     warnPercent = settings.values.memoryWarnPercent;
-    repeat =
-        settings.values.alertRepeat < kAlertRepeatMinutes.size() ? kAlertRepeatMinutes[settings.values.alertRepeat] : 0;
+    repeat = AlertRepeatMinutes(settings.values.alertRepeat);
   }
   for (int i = 0; i < next.count && context_.RunsItem(); ++i) {
     if (100 - next.records[i].used <= static_cast<int>(warnPercent))
@@ -263,12 +262,7 @@ void StorageCardBank::StepSelection(int slot) {
 }
 
 int StorageCardBank::TapBottom(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return 1;
-  GaugeletSettings& settings = context_.Settings();
-  std::lock_guard guard(settings.Lock());
-  DWORD& text = settings.values.slots[slot].cardText;
-  text = text == 0 ? 1 : 0;
-  settings.Save();
+  context_.Settings().StepSlotValue(slot, &SlotSettings::cardText, [](DWORD text) -> DWORD { return text == 0; });
   return 1;
 }
 
