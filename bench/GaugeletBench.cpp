@@ -2,7 +2,7 @@
 // one-second repaint) at 96 and 192 dpi, with the real picture library,
 // the bar full of background-light banks, and with the default slots; and
 // of the store view: a graph's repaint at its longest span and the graphs'
-// timer finding a log unchanged.
+// timer finding a log unchanged; and the title-bar indicators' 5-s refresh.
 #include <benchmark/benchmark.h>
 #include <platform/Files.h>
 #include <platform/Gdi.h>
@@ -11,12 +11,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "BankStrip.h"
+#include "FixedBanks.h"
 #include "GaugeletContext.h"
 #include "GraphStore.h"
 #include "StoreGraph.h"
 #include "StoreLook.h"
+#include "TitleBarSurface.h"
 #include "ToolkitTestSupport.h"
 #include "foundation/DpiScale.h"
 #include "testsupport/ScopedDeviceRoot.h"
@@ -194,5 +197,66 @@ void StoreGetDataUnchanged(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store.GetData(ring));
 }
 BENCHMARK(StoreGetDataUnchanged);
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the shell's title bar, painted one colour.
+LRESULT BenchBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window, &paint);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 40, 120));
+  FillRect(dc, &paint.rcPaint, brush);
+  DeleteObject(brush);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+// One 5-s refresh of both title-bar indicators: the timer's look at each
+// (range(1) 0: nothing changed, so nothing is painted) or the look and the
+// repaint it causes (range(1) 1: the title bar's colour sampled, the
+// indicator drawn off screen and copied), at 96 and 192 dpi.
+void TitleBarRefresh(benchmark::State& state) {
+  const bool repaint = state.range(1) != 0;
+  platform::testing::ScopedDeviceRoot root;
+  UseScreenWithPictures(root, static_cast<int>(state.range(0)));
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  WNDCLASS barClass{};
+  barClass.lpfnWndProc = BenchBarProcedure;
+  barClass.lpszClassName = u"BenchTitleBar";
+  RegisterClass(&barClass);
+  HWND bar = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"BenchTitleBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                            DpiScale(26), nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(bar);
+  gaugelet::GaugeletContext::Attach(GetModuleHandle(nullptr));
+  gaugelet::GaugeletContext& context = gaugelet::GaugeletContext::Current();
+  if (context.Pictures() == nullptr) state.SkipWithError("no picture library");
+  {
+    std::lock_guard guard(context.Settings().Lock());
+    context.Settings().values.titleBattery = 1;
+    context.Settings().values.titleMemory = 1;
+  }
+  {
+    gaugelet::LauncherBank launcher(context);
+    gaugelet::TitleBarSurface surface(context, nullptr, launcher);
+    surface.LoadPositions(width);
+    surface.MatchSettings();
+    const HWND indicators[] = {surface.BatteryWindow(), surface.MemoryWindow()};
+    for (HWND indicator : indicators) UpdateWindow(indicator);
+    for (auto _ : state) {
+      for (HWND indicator : indicators) {
+        if (repaint) InvalidateRect(indicator, nullptr, FALSE);
+        SendMessage(indicator, WM_TIMER, gaugelet::kIndicatorTimer, 0);
+        UpdateWindow(indicator);
+      }
+    }
+  }
+  gaugelet::GaugeletContext::Detach();
+  DestroyWindow(bar);
+  UnregisterClass(u"BenchTitleBar", nullptr);
+}
+BENCHMARK(TitleBarRefresh)->ArgNames({"dpi", "repaint"})->Args({96, 0})->Args({96, 1})->Args({192, 0})->Args({192, 1});
 
 }  // namespace

@@ -77,10 +77,15 @@ class GaugeletContext {
   // The bank of a kind when it exists.
   Bank* ExistingBank(BankKind kind) const;
   BacklightBank* Backlight(HWND owner);
-  // Whether a cell of the bar shows a kind (set by the strip as it builds
-  // its cells). Any thread.
-  bool Shown(BankKind kind) const { return shown_[static_cast<std::size_t>(kind)]; }
+  // Whether a cell of the bar (set by the strip as it builds its cells) or
+  // a title-bar indicator (set by the title-bar surface) shows a kind, so
+  // that its bank samples. Any thread.
+  bool Shown(BankKind kind) const {
+    const auto index = static_cast<std::size_t>(kind);
+    return shown_[index] || onTitleBar_[index];
+  }
   void SetShown(BankKind kind, bool shown) { shown_[static_cast<std::size_t>(kind)] = shown; }
+  void SetOnTitleBar(BankKind kind, bool shown) { onTitleBar_[static_cast<std::size_t>(kind)] = shown; }
   // Whether this process runs the Today item. Only that process keeps the
   // history logs, speaks the card warnings and records new cards in the
   // icon table: another process that reads the banks (the hub's store
@@ -112,6 +117,7 @@ class GaugeletContext {
   mutable std::recursive_mutex banksLock_;
   std::array<std::unique_ptr<Bank>, kBankKinds> banks_;
   std::array<std::atomic<bool>, kBankKinds> shown_{};
+  std::array<std::atomic<bool>, kBankKinds> onTitleBar_{};
   std::atomic<bool> runsItem_{false};
 };
 

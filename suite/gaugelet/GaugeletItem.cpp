@@ -6,7 +6,9 @@
 #include <platform/Window.h>
 
 #include "GaugeletContext.h"
+#include "Offscreen.h"
 #include "StoreView.h"
+#include "TitleBarSurface.h"
 #include "foundation/DpiScale.h"
 
 namespace gaugelet {
@@ -82,6 +84,12 @@ void GaugeletItem::Start(HWND window, HWND parent) {
   context_.Meters().Load(screen, context_.Pictures());
   ReleaseDC(nullptr, screen);
   worker_.Start();
+  // The title-bar indicators, after BT and MTB; a surface of an earlier
+  // start goes first, since it unregisters the classes.
+  titleBar_.reset();
+  titleBar_ = std::make_unique<TitleBarSurface>(context_, window, *strip_.BankAt(0));
+  titleBar_->LoadPositions(screenWidth_);
+  titleBar_->MatchSettings();
 }
 
 bool GaugeletItem::SamplePass() {
@@ -133,6 +141,7 @@ void GaugeletItem::ReloadSettings() {
   updateSeconds_ = context_.Settings().UpdateSeconds();
   strip_.Build(window_);
   strip_.LayOut(screenWidth_);
+  if (titleBar_) titleBar_->MatchSettings();
 }
 
 LRESULT GaugeletItem::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -175,15 +184,12 @@ void GaugeletItem::OnPaint() {
   RECT client{};
   GetClientRect(window_, &client);
   if (backgroundDc_ == nullptr) OnEraseBackground(dc);
-  HDC offscreen = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ old = SelectObject(offscreen, bitmap);
-  FillRect(offscreen, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  strip_.Paint(offscreen, backgroundDc_, screenWidth_, selected_);
-  BitBlt(dc, 0, 0, client.right, client.bottom, offscreen, 0, 0, SRCCOPY);
-  SelectObject(offscreen, old);
-  DeleteObject(bitmap);
-  DeleteDC(offscreen);
+  {
+    const Offscreen offscreen(dc, client.right, client.bottom);
+    FillRect(offscreen.Dc(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    strip_.Paint(offscreen.Dc(), backgroundDc_, screenWidth_, selected_);
+    offscreen.CopyTo(dc);
+  }
   EndPaint(window_, &paint);
 }
 
@@ -225,10 +231,12 @@ void GaugeletItem::OnClearCache() {
   strip_.SetFont(context_.NormalFont(), TodayTextColour());
   DropBackground();
   context_.Locale().Load();
+  if (titleBar_) titleBar_->Invalidate();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   if (width != screenWidth_) {
     screenWidth_ = width;
     strip_.LayOut(screenWidth_);
+    if (titleBar_) titleBar_->MoveTo(screenWidth_);
   }
 }
 
@@ -252,6 +260,7 @@ void GaugeletItem::OnDestroy() {
   KillTimer(window_, kRefreshTimer);
   sampleTarget_ = nullptr;
   worker_.Stop();
+  titleBar_.reset();
   DropBackground();
   window_ = nullptr;
 }

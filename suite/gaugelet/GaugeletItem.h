@@ -17,6 +17,7 @@
 namespace gaugelet {
 
 class GaugeletContext;
+class TitleBarSurface;
 
 // The item window's class and its messages of its own.
 inline constexpr char16_t kItemClass[] = u"GaugeletWnd";
@@ -78,6 +79,8 @@ class GaugeletItem {
   int screenWidth_ = 240;
   std::atomic<std::uint64_t> ticks_{0};
   std::atomic<unsigned> updateSeconds_{1};
+  // The title-bar indicators, from the item's start to its end.
+  std::unique_ptr<TitleBarSurface> titleBar_;
   // The Today background behind the bar.
   HDC backgroundDc_ = nullptr;
   HBITMAP backgroundBitmap_ = nullptr;

@@ -110,6 +110,42 @@ class TodayBarOnDevice : public ::testing::Test {
   }
   std::string Query(const char* key, const char* value) { return device_.Cli({"reg", "query", key, value}).out; }
 
+  // Sets BT and MTB and expects both title-bar indicators on the shell's
+  // bar, at their default places from the screen's right edge (scale: 2 at
+  // 192 dpi) and on the bar's colour; a tap on the battery indicator opens
+  // the hub.
+  void ExpectIndicatorsOnTheTitleBar(int scale) {
+    using platform::device::testing::Rgb;
+    Set(kSettingsKey, "BT", 1);
+    Set(kSettingsKey, "MTB", 1);
+    Set(kSettingsKey, "Updated", 1);
+    const int width = 240 * scale;
+    // Battery: the outline 29 x 12 on the bar's bottom edge; memory: a
+    // 10-pixel icon, 2 pixels and a 30-pixel meter, 12 high, at the top.
+    const RECT battery{width - 57 * scale, 14 * scale, width - 28 * scale, 26 * scale};
+    const RECT memory{width - 67 * scale, 0, width - 25 * scale, 12 * scale};
+    constexpr Rgb kBar = 0x002878;        // the shell's bar, RGB(0, 40, 120)
+    constexpr Rgb kOutline = 0xe8ecf0;    // the battery outline's shell
+    constexpr Rgb kChipFrame = 0x2a323c;  // the memory icon's frame
+    const auto is = [](Rgb colour) { return [colour](Rgb c) { return c == colour; }; };
+    bool shown = false;
+    std::optional<platform::device::testing::ScreenPicture> shot;
+    const auto deadline = Clock::now() + kBarPatience;
+    while (!shown && Clock::now() < deadline) {
+      if (auto png = device_.Screenshot()) shot = platform::device::testing::ScreenPicture::FromPng(*png);
+      shown = shot && shot->Count(battery, is(kOutline)) > 40 * scale * scale &&
+              shot->Count(memory, is(kChipFrame)) > 20 * scale * scale;
+      if (!shown) std::this_thread::sleep_for(kBarPoll);
+    }
+    ASSERT_TRUE(shown) << device_.Windows().dump();
+    // Outside their pictures the bar's own colour shows: the corner right
+    // of the outline's top, the column left of the memory icon.
+    EXPECT_EQ(shot->Pixel(battery.right - 1, battery.top), kBar);
+    EXPECT_EQ(shot->Pixel(memory.left, memory.top), kBar);
+    device_.Post("tap", json{{"x", battery.left + 10 * scale}, {"y", battery.top + 5 * scale}});
+    EXPECT_TRUE(WaitForWindow("VIMO")) << device_.Windows().dump();
+  }
+
   // Writes the screen into docs/images when asked to.
   void KeepPicture(const char* name) {
     if (std::getenv("VOLTORA_UPDATE_GOLDENS") == nullptr) return;
@@ -176,6 +212,11 @@ TEST_F(TodayBarOnDevice, ABacklightSlotShowsAfterARefreshAndItsKnobSetsTheLevel)
     if (!full) std::this_thread::sleep_for(kBarPoll);
   }
   EXPECT_TRUE(full) << device_.Get("backlight").value_or(json{}).dump();
+}
+
+TEST_F(TodayBarOnDevice, BothTitleBarIndicatorsShowOnTheShellsBar) {
+  ASSERT_TRUE(WaitForBar(1));
+  ExpectIndicatorsOnTheTitleBar(1);
 }
 
 // A battery scripted to fall fast from 30 % and to be plugged in at 32 s.
@@ -346,6 +387,11 @@ class StoreOnHighResolutionDevice : public StoreOnDevice {
 
 TEST_F(StoreOnHighResolutionDevice, TheStoreTabIsDrawnAtTwiceTheSize) {
   OpenStoreAndSeeTheGraph(2, "store-overview-192dpi.png", "store-battery-192dpi.png");
+}
+
+TEST_F(TodayBarOnHighResolutionDevice, BothTitleBarIndicatorsShowAtTwiceTheSize) {
+  ASSERT_TRUE(WaitForBar(2));
+  ExpectIndicatorsOnTheTitleBar(2);
 }
 
 }  // namespace

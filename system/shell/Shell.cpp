@@ -23,8 +23,10 @@ std::unique_ptr<Shell> Shell::Create() {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   const RECT bar = TitleBar::BarRect(width, ScreenDpi());
-  shell->today_ = TodayScreen::Create(RECT{0, bar.bottom, width, height});
+  // The bar comes first: the Today items start with the Today screen and
+  // may look for the bar then (to put their indicators on it).
   shell->bar_ = TitleBar::Create(TitleBar::Actions{[raw] { raw->OpenStartMenu(); }, [raw] { raw->OkButton(); }});
+  shell->today_ = TodayScreen::Create(RECT{0, bar.bottom, width, height});
   if (!shell->today_ || !shell->bar_) return nullptr;
   SetForegroundWindow(shell->today_->Window());
   shell->HoldButtons();

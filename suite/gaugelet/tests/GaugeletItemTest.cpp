@@ -236,6 +236,45 @@ TEST_F(GaugeletItemTest, TheWorkerSamplesAndTheBarRepaintsWhatItRead) {
   RegCloseKey(backlight);
 }
 
+// The title-bar indicators come with the item's start after BT and MTB,
+// follow the settings at a reload, move when the screen turns and go with
+// the item.
+TEST_F(GaugeletItemTest, TheTitleBarIndicatorsFollowTheItemAndItsSettings) {
+  HWND bar = platform::testing::CreateRecorded(WS_EX_TOPMOST | WS_EX_NOACTIVATE, WS_POPUP | WS_VISIBLE, 0, 0, 240, 26);
+  const auto indicator = [bar](const char16_t* className) -> HWND {
+    for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR name[32] = {};
+      GetClassName(child, name, 32);
+      if (std::u16string(name) == className) return child;
+    }
+    return nullptr;
+  };
+  StartItem();  // BT 1 and MTB 0 by default
+  HWND battery = indicator(u"Q7BattWnd");
+  ASSERT_NE(battery, nullptr);
+  EXPECT_EQ(indicator(u"Q7MemWnd"), nullptr);
+  PutDword(u"BT", 0);
+  PutDword(u"MTB", 1);
+  PutDword(u"Updated", 1);
+  Query();
+  EXPECT_FALSE(IsWindow(battery));
+  HWND memory = indicator(u"Q7MemWnd");
+  ASSERT_NE(memory, nullptr);
+  RECT rect{};
+  GetWindowRect(memory, &rect);
+  EXPECT_EQ(rect.left, 240 - 67);
+  // Turned to landscape: 320 wide, the memory indicator 67 from its edge.
+  Screen().Rotate();
+  SendMessage(window_, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+  GetWindowRect(memory, &rect);
+  EXPECT_EQ(rect.left, 320 - 67);
+  EXPECT_EQ(rect.top, 0);
+  DestroyWindow(window_);
+  window_ = nullptr;
+  EXPECT_FALSE(IsWindow(memory));
+  EXPECT_EQ(GetWindow(bar, GW_CHILD), nullptr);
+}
+
 TEST_F(GaugeletItemTest, AnotherProgramDrawsTheBatteryGaugeThroughOrdinalOne) {
   module_ = LoadLibrary(u"\\Windows\\Gaugelet.dll");
   ASSERT_NE(module_, nullptr);

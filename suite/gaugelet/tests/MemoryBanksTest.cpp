@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "CardFolders.h"
 #include "GaugeletContext.h"
 #include "MemoryBank.h"
 #include "PictureLibraries.h"
@@ -92,15 +93,8 @@ TEST(CardRules, TheIconTableRemembersCardsBySize) {
 class CardBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/voltora-cards-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    cards_ = pattern;
-    std::filesystem::create_directories(cards_ / "a");
-    std::filesystem::create_directories(cards_ / "b");
-    root_ = std::make_unique<platform::testing::ScopedDeviceRoot>(("[storage]\ncard1 = " + (cards_ / "a").string() +
-                                                                   "\ncard2 = " + (cards_ / "b").string() +
-                                                                   "\n[sound]\nplayer = none\n")
-                                                                      .c_str());
+    root_ =
+        std::make_unique<platform::testing::ScopedDeviceRoot>((cards_.Config() + "[sound]\nplayer = none\n").c_str());
     std::filesystem::copy_file(NOTE_PRJ_MODULE, root_->Path() / "Windows" / "Note_prj.dll",
                                std::filesystem::copy_options::overwrite_existing);
     testing::InstallPictureLibraries();
@@ -113,14 +107,13 @@ class CardBankTest : public ::testing::Test {
     GaugeletContext::Detach();
     clock_.reset();
     root_.reset();
-    std::filesystem::remove_all(cards_);
   }
   SlotSettings Slot(int slot) {
     std::lock_guard guard(GaugeletContext::Current().Settings().Lock());
     return GaugeletContext::Current().Settings().values.slots[slot];
   }
 
-  std::filesystem::path cards_;
+  testing::TwoCardFolders cards_;
   std::unique_ptr<platform::testing::ScopedDeviceRoot> root_;
   std::unique_ptr<platform::testing::ScopedManualClock> clock_;
   StorageCardBank* bank_ = nullptr;
