@@ -9,7 +9,6 @@
 #include <platform/Window.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -141,13 +140,6 @@ class TitleBarTest : public platform::testing::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (const std::string config = DeviceConfig(); !config.empty()) {
-      // device.ini of the test's own, read again for the new generation of
-      // the root.
-      const std::filesystem::path root = platform::DeviceRoot::Current()->Path();
-      std::ofstream(root / "device.ini", std::ios::trunc) << config << "[sound]\nplayer = none\n";
-      platform::DeviceRoot::Use(root);
-    }
     DWORD disposition = 0;
     RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key_, &disposition);
   }
@@ -159,7 +151,6 @@ class TitleBarTest : public platform::testing::WindowTest {
     WindowTest::TearDown();
   }
 
-  virtual std::string DeviceConfig() const { return {}; }
   void PutDword(const char16_t* name, DWORD value) {
     RegSetValueEx(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
   }
@@ -333,7 +324,9 @@ TEST_F(TitleBarTest, TheMemoryIndicatorTakesTheBarsColourWhereverItLies) {
 
 class ScriptedBatteryTest : public TitleBarTest {
  protected:
-  std::string DeviceConfig() const override { return "[battery]\nscript = 0s 80%; 30s 80%; 31s 30%\n"; }
+  const char* DeviceConfig() const override {
+    return "[battery]\nscript = 0s 80%; 30s 80%; 31s 30%\n[sound]\nplayer = none\n";
+  }
 };
 
 // The timer looks at the battery every 5 s and repaints only what changed:
@@ -388,9 +381,10 @@ class TwoCardsTest : public TitleBarTest {
     std::filesystem::copy_file(NOTE_PRJ_MODULE, platform::DeviceRoot::Current()->Path() / "Windows" / "Note_prj.dll",
                                std::filesystem::copy_options::overwrite_existing);
   }
-  std::string DeviceConfig() const override { return cards_.Config(); }
+  const char* DeviceConfig() const override { return config_.c_str(); }
 
   testing::TwoCardFolders cards_;
+  const std::string config_ = cards_.Config() + "[sound]\nplayer = none\n";
 };
 
 TEST_F(TwoCardsTest, TappingTheMemoryIndicatorCyclesMemoryAndBothCards) {
