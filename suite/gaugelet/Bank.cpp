@@ -1,10 +1,21 @@
 #include "Bank.h"
 
 #include <platform/Clock.h>
+#include <platform/Gdi.h>
 
 #include "foundation/DpiScale.h"
 
 namespace gaugelet {
+
+void DrawCellText(const DrawArgs& args, const std::u16string& text, RECT box, UINT format) {
+  const HGDIOBJ oldFont = SelectObject(args.dc, args.font);
+  const int oldMode = SetBkMode(args.dc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(args.dc, args.text);
+  DrawText(args.dc, text.c_str(), static_cast<int>(text.size()), &box, format);
+  SetTextColor(args.dc, oldColour);
+  SetBkMode(args.dc, oldMode);
+  SelectObject(args.dc, oldFont);
+}
 
 std::int64_t NowUtcMs() {
   SYSTEMTIME now{};

@@ -11,10 +11,12 @@
 //
 // Lengths are device pixels: a bank scales its 96-dpi numbers with DpiScale.
 
+#include <platform/GdiText.h>
 #include <platform/GdiTypes.h>
 #include <platform/Types.h>
 
 #include <cstdint>
+#include <string>
 
 #include "GaugeletSettings.h"
 
@@ -65,6 +67,10 @@ class Bank {
   HINSTANCE instance_ = nullptr;
   HWND owner_ = nullptr;
 };
+
+// Draws a cell's text in the bar's font and text colour over what is
+// there, and leaves the DC as it found it.
+void DrawCellText(const DrawArgs& args, const std::u16string& text, RECT box, UINT format = DT_CENTER | DT_SINGLELINE);
 
 // The system time (UTC) in milliseconds since 1601, which the banks'
 // 5-s and 10-s rules measure on.

@@ -321,13 +321,7 @@ int BatteryBank::Draw(const DrawArgs& args) {
     const std::u16string text = Text(args.slot, args.mode);
     const int top = y + DpiScale(args.size == kSmall ? 20 : 30);
     RECT box{x, top, x + DpiScale(48), top + DpiScale(25)};
-    HGDIOBJ oldFont = SelectObject(args.dc, args.font);
-    const int oldMode = SetBkMode(args.dc, TRANSPARENT);
-    const COLORREF oldColour = SetTextColor(args.dc, args.text);
-    DrawText(args.dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_SINGLELINE);
-    SetTextColor(args.dc, oldColour);
-    SetBkMode(args.dc, oldMode);
-    SelectObject(args.dc, oldFont);
+    DrawCellText(args, text, box);
   }
   return code;
 }

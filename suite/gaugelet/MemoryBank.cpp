@@ -180,13 +180,7 @@ int MemoryBank::Draw(const DrawArgs& args) {
     const std::u16string text = percent ? PercentText(used) : freeKb == 0 ? kUnknownText : MegabytesText(freeKb, 9);
     const int top = y + DpiScale(kTextTop[args.size]);
     RECT box{x, top, x + DpiScale(48), top + DpiScale(kTextHeight)};
-    const HGDIOBJ oldFont = SelectObject(args.dc, args.font);
-    const int oldMode = SetBkMode(args.dc, TRANSPARENT);
-    const COLORREF oldColour = SetTextColor(args.dc, args.text);
-    DrawText(args.dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_SINGLELINE);
-    SetTextColor(args.dc, oldColour);
-    SetBkMode(args.dc, oldMode);
-    SelectObject(args.dc, oldFont);
+    DrawCellText(args, text, box);
   }
   if (args.size != kBig && (pseudoSlot || slot.kind == static_cast<DWORD>(BankKind::kMemoryUsed)))
     DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kMeterAt[args.size].x), y + DpiScale(kMeterAt[args.size].y),

@@ -192,9 +192,6 @@ int StorageCardBank::Draw(const DrawArgs& args) {
   DrawKeyed(args.dc, x + DpiScale(kCardIconAt[args.size].x), y + DpiScale(kCardIconAt[args.size].y), strip,
             icon * iconWidth, 0, iconWidth, strip.height);
 
-  const HGDIOBJ oldFont = SelectObject(args.dc, args.font);
-  const int oldMode = SetBkMode(args.dc, TRANSPARENT);
-  const COLORREF oldColour = SetTextColor(args.dc, args.text);
   if (args.size != kTiny) {
     const bool percent = (args.mode >= 0 ? static_cast<DWORD>(args.mode) : slot.cardText) == 1;
     const std::u16string text = percent             ? PercentText(record.used)
@@ -202,11 +199,11 @@ int StorageCardBank::Draw(const DrawArgs& args) {
                                                     : MegabytesText(static_cast<std::uint64_t>(record.freeKb), 99);
     const int top = y + DpiScale(kCardTextTop[args.size]);
     RECT box{x, top, args.cell.right, top + DpiScale(kCardTextHeight)};
-    DrawText(args.dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_SINGLELINE);
+    DrawCellText(args, text, box);
   }
   if (!record.HasCard()) {
-    RECT beside{x + DpiScale(18), y, args.cell.right, y + DpiScale(kCardTextTop[1])};
-    DrawText(args.dc, kBlankBesideIcon, -1, &beside, DT_LEFT | DT_SINGLELINE);
+    DrawCellText(args, kBlankBesideIcon, RECT{x + DpiScale(18), y, args.cell.right, y + DpiScale(kCardTextTop[1])},
+                 DT_LEFT | DT_SINGLELINE);
   } else if (slot.cycleCards == 1 && !pseudoSlot) {
     const std::int64_t now = NowUtcMs();
     if (now - cycleStartUtcMs_ > kCycleMs || now < cycleStartUtcMs_) {
@@ -215,9 +212,6 @@ int StorageCardBank::Draw(const DrawArgs& args) {
       cycleStartUtcMs_ = now;
     }
   }
-  SetTextColor(args.dc, oldColour);
-  SetBkMode(args.dc, oldMode);
-  SelectObject(args.dc, oldFont);
   if (args.size != kBig && (pseudoSlot || slot.kind == static_cast<DWORD>(BankKind::kStorageCard)))
     DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kCardMeterAt[args.size].x),
                   y + DpiScale(kCardMeterAt[args.size].y), record.HasCard() ? record.used : kNoCard, digits);
