@@ -125,12 +125,21 @@ TEST(ShellOnDeviceTest, AnItemThatCrashesTheShellIsSkippedAfterTwoStarts) {
     WriteDword(item.Get(), u"Crash", 1);
   });
   ASSERT_TRUE(device.Started());
-  ASSERT_TRUE(device.WaitFor(HasBar));
+  // The title bar shows before the items load, so the first shell's bar
+  // says nothing yet: the item's record does, once the second end is
+  // counted.
   DeviceRoot::Use(device.Root());
-  const auto items = ReadTodayItems();
+  std::vector<TodayItemEntry> items;
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    items = ReadTodayItems();
+    if (items.size() == 1 && items[0].crashed) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   ASSERT_EQ(items.size(), 1u);
   EXPECT_TRUE(items[0].crashed);
   EXPECT_FALSE(items[0].enabled);
+  // And the shell runs on without it.
+  EXPECT_TRUE(device.WaitFor(HasBar));
 }
 
 }  // namespace
