@@ -19,13 +19,9 @@ namespace gaugelet {
 
 namespace {
 
-// Where the memory and card icons stand in the cell, by size.
-constexpr POINT kIconAt[3] = {{8, 2}, {3, 2}, {4, 1}};
 // The text line's top and bottom in the cell, Big and Small.
 constexpr int kTextTop[2] = {29, 20};
 constexpr int kTextHeight = 16;
-// The level meter in the cell, Small and Tiny.
-constexpr POINT kMeterAt[3] = {{18, 12}, {18, 12}, {18, 3}};
 constexpr std::int64_t kAlternateMs = 5000;
 constexpr char16_t kMemoryApplet[] = u"cplmain.cpl,4";
 
@@ -173,7 +169,7 @@ int MemoryBank::Draw(const DrawArgs& args) {
   const int y = args.cell.top;
   const CNibImage& icons = icons_[args.size];
   const int iconWidth = icons.width / 2;
-  DrawKeyed(args.dc, x + DpiScale(kIconAt[args.size].x), y + DpiScale(kIconAt[args.size].y), icons,
+  DrawKeyed(args.dc, x + DpiScale(kMemoryIconAt[args.size].x), y + DpiScale(kMemoryIconAt[args.size].y), icons,
             storage ? iconWidth : 0, 0, iconWidth, icons.height);
   if (args.size != kTiny) {
     const bool percent = (args.mode >= 0 ? static_cast<DWORD>(args.mode) : slot.memoryText) == 1;
@@ -183,8 +179,8 @@ int MemoryBank::Draw(const DrawArgs& args) {
     DrawCellText(args, text, box);
   }
   if (args.size != kBig && (pseudoSlot || slot.kind == static_cast<DWORD>(BankKind::kMemoryUsed)))
-    DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kMeterAt[args.size].x), y + DpiScale(kMeterAt[args.size].y),
-                  used, digits);
+    DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kUsedMeterAt[args.size].x),
+                  y + DpiScale(kUsedMeterAt[args.size].y), used, digits);
   return static_cast<int>(std::min<std::uint64_t>(freeKb, 0x7fffffff));
 }
 

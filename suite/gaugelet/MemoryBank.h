@@ -35,6 +35,11 @@ std::u16string PercentText(int usedPercent);
 std::u16string MegabytesText(std::uint64_t freeKb, int wholeAbove);
 inline constexpr char16_t kUnknownText[] = u"          ?          ";
 
+// Where the memory and card icons stand in a cell, by size (96 dpi), and
+// the used meter in Small and Tiny cells (the Big entry is unused).
+inline constexpr POINT kMemoryIconAt[3] = {{8, 2}, {3, 2}, {4, 1}};
+inline constexpr POINT kUsedMeterAt[3] = {{18, 12}, {18, 12}, {18, 3}};
+
 // The horizontal level meter of the memory and card cells, at (x, y): the
 // meter's frame, a fill from the left as long as `used` percent of the
 // band, coloured by the space left (red when little is left), and the

@@ -21,10 +21,8 @@ namespace gaugelet {
 
 namespace {
 
-constexpr POINT kCardIconAt[3] = {{8, 2}, {3, 2}, {4, 1}};
 constexpr int kCardTextTop[2] = {30, 20};
 constexpr int kCardTextHeight = 25;
-constexpr POINT kCardMeterAt[3] = {{18, 12}, {18, 12}, {18, 3}};
 constexpr std::int64_t kCycleMs = 5000;
 constexpr char16_t kBlankText[] = u"              ";
 constexpr char16_t kBlankBesideIcon[] = u"            ";
@@ -189,7 +187,7 @@ int StorageCardBank::Draw(const DrawArgs& args) {
   const CNibImage& strip = strips_[args.size];
   const int iconWidth = strip.width / kStorageCardIconCount;
   const int icon = record.HasCard() ? record.icon : 0;
-  DrawKeyed(args.dc, x + DpiScale(kCardIconAt[args.size].x), y + DpiScale(kCardIconAt[args.size].y), strip,
+  DrawKeyed(args.dc, x + DpiScale(kMemoryIconAt[args.size].x), y + DpiScale(kMemoryIconAt[args.size].y), strip,
             icon * iconWidth, 0, iconWidth, strip.height);
 
   if (args.size != kTiny) {
@@ -213,8 +211,8 @@ int StorageCardBank::Draw(const DrawArgs& args) {
     }
   }
   if (args.size != kBig && (pseudoSlot || slot.kind == static_cast<DWORD>(BankKind::kStorageCard)))
-    DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kCardMeterAt[args.size].x),
-                  y + DpiScale(kCardMeterAt[args.size].y), record.HasCard() ? record.used : kNoCard, digits);
+    DrawUsedMeter(args.dc, context_.Meters(), x + DpiScale(kUsedMeterAt[args.size].x),
+                  y + DpiScale(kUsedMeterAt[args.size].y), record.HasCard() ? record.used : kNoCard, digits);
   return record.used;
 }
 
